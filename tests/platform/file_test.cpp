@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "platform/runtime_error.h"
-#include "tests/support/temp_dir.h"
+#include "tests/platform/temp_dir.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime_error.h"
-#include "tests/support/temp_dir.h"
+#include "tests/platform/temp_dir.h"
 
 namespace platform {
 namespace {

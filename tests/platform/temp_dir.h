@@ -1,4 +1,5 @@
 // A fresh folder for one test, removed with everything in it afterwards.
+// Shared by the tests of every area.
 #pragma once
 
 #include <gtest/gtest.h>
