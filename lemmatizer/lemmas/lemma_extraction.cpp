@@ -107,16 +107,11 @@ int LemmaExtractor::lemmas_from_analysis(FixedText<kTextCap + 1>& piece, LemmaTa
 int LemmaExtractor::lemmatize_word(std::string_view word) {
   int n = 0;
   const int c = analyse_word(1, word, analyses_);
-  const std::string_view list = analyses_.view();
-  std::size_t pos = 0;
-  for (int i = 0; i < c && pos <= list.size(); ++i) {
-    std::size_t end = list.find(',', pos);
-    if (end == std::string_view::npos) end = list.size();
-    piece_.assign(list.substr(pos, std::min(end - pos, kTextCap)));
+  for_each_item(analyses_.view(), c, [&](std::string_view item) {
+    piece_.assign(item);
     n = lemmas_from_analysis(piece_, table_, n);
-    if (n >= kMaxLemmas) break;
-    pos = end + 1;
-  }
+    return n < kMaxLemmas;
+  });
   return n;
 }
 

@@ -9,6 +9,7 @@
 // generated lemma).  All working texts are fixed buffers reused per word.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -60,6 +61,29 @@ struct LemmaTable {
 // Stores `text` (cut to 49 characters) as entry n+1 unless one of the first n
 // entries equals it; returns the new count.
 int add_lemma(std::string_view text, LemmaTable& table, int n);
+
+// The analyses of `input` in `slot`, comma-joined into `out`: result 1 empties
+// the text, a capped analysis is counted but not written, later results are
+// preceded by ",".  The search stops when the next analysis no longer fits, so
+// no analysis is ever written in part.  Returns the number of results; `out`
+// is left as it was when there is none.
+template <std::size_t N>
+int collect_analyses(Lookup& lookup, int slot, std::string_view input, FixedText<N>& out);
+
+// Calls `visit(item)` for each of at most `count` items of a comma-joined
+// list, in order, until it returns false; stops also at the end of the list,
+// even when it holds fewer items than `count` (a capped analysis is counted
+// but not written).  Items are cut to kTextCap characters.
+template <class Visit>
+void for_each_item(std::string_view list, int count, Visit&& visit) {
+  std::size_t pos = 0;
+  for (int i = 0; i < count && pos <= list.size(); ++i) {
+    std::size_t end = list.find(',', pos);
+    if (end == std::string_view::npos) end = list.size();
+    if (!visit(list.substr(pos, std::min(end - pos, kTextCap)))) return;
+    pos = end + 1;
+  }
+}
 
 // Removes every "+" at the end of the text.
 template <std::size_t N>

@@ -50,9 +50,14 @@ class GenerationCollector : public ResultSink {
 }  // namespace detail
 
 template <std::size_t N>
-int LemmaExtractor::analyse_word(int slot, std::string_view input, FixedText<N>& out) {
+int collect_analyses(Lookup& lookup, int slot, std::string_view input, FixedText<N>& out) {
   detail::AnalysisCollector<N> collector(out);
-  return lookup_.search(slot, Direction::kAnalysis, input, collector);
+  return lookup.search(slot, Direction::kAnalysis, input, collector);
+}
+
+template <std::size_t N>
+int LemmaExtractor::analyse_word(int slot, std::string_view input, FixedText<N>& out) {
+  return collect_analyses(lookup_, slot, input, out);
 }
 
 template <std::size_t N>

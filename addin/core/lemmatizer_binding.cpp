@@ -1,0 +1,144 @@
+#include "addin/core/lemmatizer_binding.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "addin/core/FuntzioLaguntzaileak.h"
+#include "addin/core/addin_folder.h"
+#include "addin/core/globals.h"
+#include "platform/codepage.h"
+#include "platform/dynamic_library.h"
+#include "platform/message_box.h"
+#include "platform/runtime_error.h"
+#include "platform/text.h"
+
+namespace quorvane::core {
+namespace {
+
+using Hasieratu = std::int32_t(const char*);
+using LemaLortu = const char*(const char*);
+using Berreskuratu = std::int32_t();
+
+// One lemmatizer library and the names of its exports.
+struct Lemmatizer {
+  const char* library;
+  const char* load;
+  const char* lemmatize;
+  const char* release;
+  const char* transducer;
+  const char* load_failed;
+  const char* release_failed;
+};
+
+constexpr Lemmatizer kBasque = {kBasqueLemmatizerLibrary, "eu_hasieratu", "eu_lema_lortu", "eu_berreskuratu",
+                                kBasqueTransducer,        kBasqueLoadFailed, kBasqueReleaseFailed};
+constexpr Lemmatizer kFrench = {kFrenchLemmatizerLibrary, "fr_hasieratu", "fr_lema_lortu", "fr_berreskuratu",
+                                kFrenchTransducer,        kFrenchLoadFailed, kFrenchReleaseFailed};
+
+constexpr char kRightSingleQuote[] = "\u2019";  // code 146 of the ANSI code page
+
+std::unique_ptr<platform::DynamicLibrary>& binding(const Lemmatizer& l) {
+  static std::unique_ptr<platform::DynamicLibrary> basque;
+  static std::unique_ptr<platform::DynamicLibrary> french;
+  return &l == &kBasque ? basque : french;
+}
+
+// The library under its current name, bound on first use.
+platform::DynamicLibrary& library(const Lemmatizer& l) {
+  auto& slot = binding(l);
+  const std::string name = sibling_library_name(l.library);
+  if (!slot || slot->file_name() != name) slot = std::make_unique<platform::DynamicLibrary>(name);
+  return *slot;
+}
+
+void report(const char* text) { platform::show_message(text, kLemmatizerMessageTitle); }
+
+void load(const Lemmatizer& l) {
+  std::int32_t result = 0;
+  try {
+    const std::string path = platform::cp1252_from_utf8(addin_path(l.transducer));
+    result = library(l).entry<Hasieratu>(l.load)(path.c_str());
+  } catch (const platform::RuntimeError&) {
+    result = 0;
+  }
+  if (result == 0) report(l.load_failed);
+}
+
+void release(const Lemmatizer& l) {
+  std::int32_t result = 0;
+  try {
+    result = library(l).entry<Berreskuratu>(l.release)();
+  } catch (const platform::RuntimeError&) {
+    result = 0;
+  }
+  if (result != 1) report(l.release_failed);
+}
+
+// The lemma list of one variant, in UTF-8.
+std::string lemma_list(const Lemmatizer& l, const std::string& variant) {
+  try {
+    const std::string ansi = platform::cp1252_from_utf8(variant);
+    const char* answer = library(l).entry<LemaLortu>(l.lemmatize)(ansi.c_str());
+    if (answer == nullptr) return kNoLemmaFound;
+    return platform::utf8_from_cp1252(answer);
+  } catch (const platform::RuntimeError&) {
+    return kNoLemmaFound;
+  }
+}
+
+}  // namespace
+
+void load_lemmatizers() {
+  load(kBasque);
+  load(kFrench);
+}
+
+void release_lemmatizers() {
+  release(kBasque);
+  release(kFrench);
+}
+
+std::string strip_elision(std::string_view text) {
+  const bool capital = text.starts_with('9');
+  std::string_view rest = capital ? text.substr(1) : text;
+  if (const auto quote = rest.find('\''); quote != std::string_view::npos) rest = rest.substr(quote + 1);
+  return (capital ? "9" : "") + std::string(rest);
+}
+
+std::vector<std::string> word_variants(std::string_view word) {
+  std::string w = platform::to_lower(word);
+  if (std::string_view(w).ends_with(kRightSingleQuote)) w.resize(w.size() - (sizeof kRightSingleQuote - 1));
+  const std::string enc = encode_word(w);
+  std::vector<std::string> variants;
+  add_unique(enc, variants);
+  add_unique(encode_word(strip_elision(w)), variants);
+  add_unique("9" + enc, variants);
+  add_unique(encode_word(strip_elision("9" + enc)), variants);
+  for (const char* follower : {" s", " d", " \u00e0 l"}) {
+    add_unique(encode_word(strip_elision(enc + follower)) + "'", variants);
+  }
+  add_unique(encode_word(strip_elision(enc + " \u00e0")), variants);
+  add_unique(encode_word(enc + " \u00e0"), variants);
+  return variants;
+}
+
+std::string lemmatize_variants(std::string_view word) {
+  const bool basque = is_basque(text_language);
+  std::string candidates;
+  for (const std::string& variant : word_variants(word)) {
+    std::string lemmas = lemma_list(basque ? kBasque : kFrench, variant);
+    if (basque) lemmas = platform::replace_all(lemmas, "\u00f1", "8");
+    std::string item = lemmas == kNoLemmaFound ? kVariantItemPrefix + variant
+                                               : lemmas + "," + kVariantItemPrefix + variant;
+    if (!candidates.empty()) candidates += ',';
+    candidates += item;
+  }
+  return candidates;
+}
+
+void unbind_lemmatizers() {
+  binding(kBasque).reset();
+  binding(kFrench).reset();
+}
+
+}  // namespace quorvane::core

@@ -1,0 +1,95 @@
+#include "lemmatizer/exports/slots.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace vastrel::exports {
+namespace {
+
+// Paths come in the ANSI code page; this platform names files in UTF-8.  A
+// path that does not open as given is tried once more in its UTF-8 form, so
+// that a folder named with letters outside ASCII still works.
+std::FILE* open_for_reading(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file != nullptr) return file;
+  const std::string_view given(path);
+  const bool beyond_ascii = std::any_of(given.begin(), given.end(), [](char c) { return (c & 0x80) != 0; });
+  if (!beyond_ascii) return nullptr;
+  return std::fopen(platform::utf8_from_cp1252(given).c_str(), "rb");
+}
+
+fst::Direction kit_direction(lemmas::Direction d) {
+  return d == lemmas::Direction::kAnalysis ? fst::Direction::kAnalysis : fst::Direction::kGeneration;
+}
+
+}  // namespace
+
+std::int32_t Slots::load(const char* path) {
+  if (path == nullptr) return 0;
+  std::FILE* file = open_for_reading(path);
+  if (file == nullptr) return 0;
+  fst::Kit& kit = fst::kit();
+  if (loaded_ == 0) {
+    for (auto& slot : slots_) slot.reset();
+    kit.initialise();
+    kit.set_loop_limit(false);
+    kit.set_progress_display(false);
+  }
+  slots_[0].reset();
+  slots_[0] = kit.load_for_lookup(file);
+  if (!slots_[0]) return 0;
+  if (loaded_ < std::numeric_limits<std::int32_t>::max()) ++loaded_;
+  return 1;
+}
+
+void Slots::release() {
+  for (auto& slot : slots_) slot.reset();
+  loaded_ = 0;
+}
+
+const fst::NetworkSet* Slots::set(int slot) const {
+  if (slot < 1 || slot > kSlotCount) return nullptr;
+  return slots_[static_cast<std::size_t>(slot - 1)].get();
+}
+
+int KitLookup::search(int slot, lemmas::Direction direction, std::string_view input, lemmas::ResultSink& sink) {
+  const fst::NetworkSet* set = slots_.set(slot);
+  if (set == nullptr) return 0;
+  fst::Kit& kit = fst::kit();
+  const fst::Direction d = kit_direction(direction);
+  const fst::Side side = fst::output_side(d);
+  const std::span<fst::SymbolId> tokens = kit.tokenize(*set, d, input);
+  std::array<char, lemmas::kTextCap> text;
+  return kit.search(tokens, *set, d, [&](std::span<const fst::Label> path) {
+    const int length = fst::path_to_text(path, side, text.data(), static_cast<int>(text.size()));
+    const bool capped = length >= static_cast<int>(text.size());
+    const std::string_view result(text.data(), capped ? std::strlen(text.data()) : static_cast<std::size_t>(length));
+    if (!sink.result(kit.result_number(), result, capped)) kit.stop_search();
+  });
+}
+
+const char* write_lemma_list(const lemmas::LemmaTable& table, int n, ResultBuffer& buffer) {
+  std::size_t size = 0;
+  auto put = [&](std::string_view text) {
+    const std::size_t m = std::min(text.size(), buffer.size() - 1 - size);
+    std::memcpy(buffer.data() + size, text.data(), m);
+    size += m;
+  };
+  if (n < 1) {
+    put(lemmas::kNoLemma);
+  } else {
+    for (int i = 0; i < std::min(n, lemmas::kMaxLemmas); ++i) {
+      if (i > 0) put(",");
+      put(table.entry(i));
+    }
+  }
+  buffer[size] = '\0';
+  return buffer.data();
+}
+
+}  // namespace vastrel::exports
