@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "addin/core/FuntzioLaguntzaileak.h"
+#include "addin/core/Kategoriak.h"
+#include "addin/core/addin_folder.h"
+#include "addin/core/indizeak.h"
+#include "addin/core/translation_record.h"
 #include "peers/menkarot/menkarot.h"
 #include "platform/codepage.h"
 #include "tests/menkarot/temp_dir.h"
@@ -101,6 +106,60 @@ TEST_F(Samples, LargestEntryIsCutAtASectionEnd) {
   ASSERT_LT(cut.size(), full.size());
   EXPECT_EQ(full.compare(0, cut.size(), cut), 0);
   EXPECT_EQ(full.compare(cut.size(), 3, "<A>"), 0);
+}
+
+// The add-in's own binding and record reader, with the engine and the four
+// files in a folder of their own: every entry comes back as compiled (the
+// largest one cut), and every category text is one the add-in can name.
+TEST_F(Samples, ReadThroughTheAddinsBindingWithKnownCategories) {
+  namespace core = quorvane::core;
+  menkarot_test::TempDir folder;
+  std::filesystem::copy_file(MENKAROT_LIBRARY, folder.path("libmenkarot.so"));
+  const char* const names[2][2] = {{core::kBasqueFrenchDictionary, core::kBasqueFrenchCompanion},
+                                   {core::kFrenchBasqueDictionary, core::kFrenchBasqueCompanion}};
+  for (int d = 0; d < 2; ++d) {
+    const menkarot::Files files = menkarot::write_files(compiled_[d].entries);
+    folder.write(names[d][0], files.data);
+    folder.write(names[d][1], files.index);
+  }
+  core::set_addin_folder(folder.path("").substr(0, folder.path("").size() - 1));
+  core::indizeak engine;
+  engine.Kargatu();
+  ASSERT_TRUE(engine.Kargatuak());
+  core::Kategoriak categories;
+  categories.Kargatu();
+  const char* const region_labels[] = {" '(Ipar.)'", " '(Heg.)'", " '(GN/Ipar.)'", " '(B/G)'"};
+  for (int d = 0; d < 2; ++d) {
+    const char* direction = d == 0 ? "1" : "2";
+    const platform::OrderedMap& names_of = d == 0 ? categories.kategoriak1() : categories.kategoriak2();
+    for (const menkarot::Entry& e : compiled_[d].entries) {
+      SCOPED_TRACE(e.key);
+      const std::string record = core::GetTranslationRecord(platform::utf8_from_cp1252(e.key), direction);
+      const std::string full = platform::utf8_from_cp1252(e.record);
+      EXPECT_FALSE(record.empty());
+      EXPECT_EQ(full.compare(0, record.size(), record), 0);
+      if (e.key != "egin") {
+        EXPECT_EQ(record.size(), full.size());
+      }
+      for (const core::Division& division : core::read_record(full)) {
+        for (const core::Section& section : division.sections) {
+          std::string category = section.category;
+          for (std::string_view label : region_labels) {
+            if (category.size() > label.size() && category.ends_with(label)) {
+              category.resize(category.size() - label.size());
+            }
+          }
+          if (!category.empty()) {
+            EXPECT_TRUE(names_of.contains(category)) << category;
+          }
+        }
+      }
+    }
+  }
+  engine.deskargatu();
+  EXPECT_FALSE(engine.Kargatuak());
+  core::unbind_engine();
+  core::set_addin_folder("");
 }
 
 }  // namespace
