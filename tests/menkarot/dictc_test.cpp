@@ -194,6 +194,8 @@ TEST_F(Program, FailsWithoutWritingAnything) {
       {"bad source", {bad, dir_.path("d"), dir_.path("i")}, 1, bad + ":2: error: no TAB"},
       {"folder that does not exist", {good, dir_.path("no/d"), dir_.path("no/i")}, 1,
        good + ": error: cannot write"},
+      {"one file for both outputs", {good, dir_.path("d"), dir_.path("d")}, 2, "three different files"},
+      {"output over the source", {good, dir_.path("d"), good}, 2, "three different files"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,6 +204,7 @@ TEST_F(Program, FailsWithoutWritingAnything) {
     EXPECT_FALSE(exists("d"));
     EXPECT_FALSE(exists("i"));
   }
+  EXPECT_EQ(menkarot_test::TempDir::read(good), "etxe\t" + kRecord + "\n");
 }
 
 TEST_F(Program, ShowsAtMostTwentyErrors) {

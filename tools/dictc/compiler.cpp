@@ -291,6 +291,15 @@ int run(int argc, const char* const* argv, std::ostream& err) {
   const std::string source_path = argv[1];
   const std::string data_path = argv[2];
   const std::string index_path = argv[3];
+  const auto same_file = [](const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return a == b || std::filesystem::equivalent(a, b, ec);
+  };
+  if (same_file(data_path, index_path) || same_file(source_path, data_path) ||
+      same_file(source_path, index_path)) {
+    err << source_path << ": error: the source and the two outputs must be three different files\n";
+    return 2;
+  }
   std::string source;
   if (std::string why = read_source(source_path, source); !why.empty()) {
     err << source_path << ": error: " << why << '\n';
