@@ -105,7 +105,7 @@ TEST(OrvendalSample, GivesTheDictionaryLemmas) {
       {"c7urs", "NOM/c7ur"},
       {"na2ive", "ADJ/na2if"},
       {"aujourd'hui", "ADV/aujourd'hui"},
-      {"9saint-9s4ebastien", "NPR/9saint-9s4ebastien"},
+      {"9saint-s4ebastien", "NPR/9saint-9s4ebastien"},
       {"grands", "ADJ/grand,NOM/grand"},
       {"l'eau", kNoLemma},
   };
