@@ -174,11 +174,13 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
     stack.pop_back();
   };
 
+  std::uint64_t entries = 0;
   enter(view.start(), 0, false);
   while (!stack.empty()) {
     Frame& fr = stack.back();
     switch (fr.stage) {
       case Stage::kEnter: {
+        if (visit_budget_ != 0 && ++entries > visit_budget_) go_on_ = false;
         if (loop_limit_) {
           if (fr.state.id >= visits_.size() || visits_[fr.state.id] >= 2) {
             leave();

@@ -232,6 +232,18 @@ TEST_F(LookupTest, StopsAtThePathLimit) {
   }
 }
 
+TEST_F(LookupTest, AVisitBudgetEndsExponentialSearches) {
+  // 40 states, each with two epsilon arcs to the next and none final: 2^40
+  // paths, all dead ends.
+  std::string lines;
+  for (int i = 0; i < 40; ++i)
+    for (const char* sym : {"x:0", "y:0"}) lines += std::to_string(i) + " " + std::to_string(i + 1) + " " + sym + "\n";
+  auto set = load({net(lines)});
+  kit_.set_visit_budget(10000);
+  EXPECT_EQ(lookup(*set, "a"), Strings{});
+  kit_.set_visit_budget(0);
+}
+
 TEST_F(LookupTest, RefusesBlocksItCannotSearch) {
   struct Case {
     int kind;
