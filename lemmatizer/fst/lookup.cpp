@@ -101,7 +101,7 @@ using views::Cursor;
 using views::StandardView;
 using views::StateRef;
 
-enum class Stage : std::uint8_t { kEnter, kStarSkipped, kStarRepeated, kArcs, kEndArcs };
+enum class Stage : std::uint8_t { kEnter, kStarSkipped, kStarRepeated, kArcs };
 
 struct Frame {
   StateRef state;
@@ -199,7 +199,8 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
             ++results_;
             on_result(std::span<const Label>(path_.get(), path_size_));
           }
-          fr.stage = Stage::kEndArcs;
+          // Only epsilon arcs can be followed from here.
+          fr.stage = Stage::kArcs;
           fr.cursor = view.begin(fr.state);
         } else if (star_rule_ && star_ != kNoSymbol && token_at(fr.token + 1) == star_) {
           fr.stage = Stage::kStarSkipped;
@@ -228,24 +229,6 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
         tokens[fr.token + 1] = star_;
         leave();
         break;
-      case Stage::kEndArcs: {
-        path_size_ = fr.path_size;
-        std::uint32_t index;
-        StateRef target;
-        bool descended = false;
-        while (go_on_ && view.next(fr.cursor, index, target)) {
-          const Label& label = labels[index];
-          if (label.on(in) != kEpsilon) continue;
-          if (!push_label(label)) break;
-          const std::uint32_t token = fr.token;
-          const bool repeat = fr.repeat;
-          enter(target, token, repeat);
-          descended = true;
-          break;
-        }
-        if (!descended) leave();
-        break;
-      }
       case Stage::kArcs: {
         path_size_ = fr.path_size;
         if (!go_on_) {
@@ -276,6 +259,9 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
             descended = true;
             break;
           }
+          // Repeat mode never reaches the end of the tokens: it always
+          // holds a copy of the current one.
+          if (current == kNoSymbol) continue;
           if (input == current || (current == any_ && !set.is_blocking(label.upper))) {
             if (!push_label(label)) break;
             if (fr.repeat) {

@@ -273,6 +273,27 @@ TEST_F(LookupTest, RefusesBlocksItCannotSearch) {
   }
 }
 
+TEST_F(LookupTest, SkipsTheFieldBeforeCompactedStatesWithFlag10) {
+  // Kind 1 by hand: 0 -a-> 1 (final).  Each state starts with a one-byte
+  // field; state 1 has no arcs (label number 1 = the number of labels).
+  const std::vector<std::uint8_t> block = {1, 0x00, 0x60, 4, 0x7F, 0x01};
+  for (std::uint32_t flags : {(1u << 9) | (1u << 10), 1u << 9}) {
+    SCOPED_TRACE(flags);
+    Network n;
+    n.compacted = true;
+    n.flags = flags;
+    n.atoms = {symbols().intern(AtomKind::kString, raw_from_text("a"))};
+    n.labels = {single_label(n.atoms[0])};
+    n.block = block;
+    n.start_offset = 1;
+    std::vector<Network> networks;
+    networks.push_back(std::move(n));
+    auto set = kit_.make_set(std::move(networks));
+    // Without the flag the field byte 0x00 reads as an arc to offset 0x60.
+    EXPECT_EQ(lookup(*set, "a"), (flags & (1u << 10)) ? Strings{"a"} : Strings{});
+  }
+}
+
 TEST_F(LookupTest, CallbacksCanStopButNotNest) {
   auto set = load({net("0 1 x:a\n0 1 y:a\n0 1 z:a\n1\n")});
   auto tokens = kit_.tokenize(*set, Direction::kAnalysis, "a");
