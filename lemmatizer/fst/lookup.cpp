@@ -133,7 +133,6 @@ Kit& kit() {
 }
 
 void Kit::initialise() {
-  intern_special_symbols();
   any_ = symbols().intern(AtomKind::kString, raw_from_text(kAnyName));
   star_ = symbols().find(AtomKind::kString, raw_from_text(kStarName));
 }

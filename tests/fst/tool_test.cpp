@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 #include "fixtures.h"
 
@@ -14,10 +17,16 @@ using testing::net;
 class ToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Programs are in the build's bin folder, beside the tests' folder.
     const char* bin = std::getenv("TOLMEDA_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    tool_ = std::string(bin) + "/tolmeda-fst";
-    dir_ = ::testing::TempDir();
+    tool_ = bin != nullptr ? std::string(bin) + "/tolmeda-fst"
+                           : (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+                              "bin/tolmeda-fst")
+                                 .string();
+    // A folder per test and process: ctest runs tests side by side.
+    dir_ = ::testing::TempDir() + "fst_tool_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+           "_" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(dir_);
   }
 
   std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -39,6 +48,8 @@ class ToolTest : public ::testing::Test {
     status = pclose(p);
     return out;
   }
+
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string tool_, dir_;
 };
@@ -72,7 +83,7 @@ TEST_F(ToolTest, ReportsFilesItCannotRead) {
   auto broken = file_of({net("0 1 a\n1\n")});
   broken[19] = 1;  // reserved header bytes
   const std::string path = write("broken.fst", broken);
-  for (const std::string args : {"info " + path, "lookup " + path, "dump " + dir_ + "missing.fst", std::string("frobnicate")}) {
+  for (const std::string& args : {"info " + path, "lookup " + path, "dump " + dir_ + "missing.fst", std::string("frobnicate")}) {
     SCOPED_TRACE(args);
     int status = 0;
     EXPECT_EQ(run(args, "", status), "");
