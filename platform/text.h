@@ -1,0 +1,56 @@
+// Small UTF-8 text routines shared by every module of the add-in.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+inline constexpr char32_t kInvalidCodePoint = 0xFFFFFFFF;
+
+// Reads code points from UTF-8 text.  A malformed sequence (bad lead byte,
+// missing continuation, overlong form, surrogate, value past U+10FFFF) yields
+// kInvalidCodePoint and consumes one byte, so reading always advances and each
+// malformed byte counts as one character.  Reading at the end yields
+// kInvalidCodePoint and consumes nothing.
+class Utf8Reader {
+ public:
+  explicit Utf8Reader(std::string_view text) : text_(text) {}
+  bool done() const { return pos_ >= text_.size(); }
+  std::size_t position() const { return pos_; }
+  char32_t next();
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// Appends the UTF-8 form of a code point; a surrogate or a value past U+10FFFF
+// becomes U+FFFD.
+void append_utf8(std::string& out, char32_t cp);
+
+// Number of characters (code points; malformed bytes count one each).
+std::size_t utf8_length(std::string_view text);
+
+// Simple case mapping for Latin, Greek and Cyrillic letters; other characters
+// are returned unchanged.
+char32_t to_lower(char32_t cp);
+char32_t to_upper(char32_t cp);
+std::string to_lower(std::string_view text);
+
+// Removes space characters (only " ") at both ends, or at one end.
+std::string_view trim_spaces(std::string_view text);
+std::string_view trim_left_spaces(std::string_view text);
+std::string_view trim_right_spaces(std::string_view text);
+
+// Replaces every occurrence of `from` (non-empty), scanning left to right
+// without rescanning replaced text.
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
+
+// Cuts `text` at every occurrence of `separator` (non-empty); n separators give
+// n + 1 pieces, so an empty text gives one empty piece.
+std::vector<std::string> split(std::string_view text, std::string_view separator);
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// tolmeda-lettercode encode|decode
+//
+// Filters UTF-8 lines through the dictionary's letter code, so that the data
+// builders spell lemmas and word forms exactly as the add-in does.
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "addin/core/FuntzioLaguntzaileak.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 || (std::strcmp(argv[1], "encode") != 0 && std::strcmp(argv[1], "decode") != 0)) {
+    std::cerr << "usage: tolmeda-lettercode encode|decode  (UTF-8 lines on standard input)\n";
+    return 2;
+  }
+  const bool encode = std::strcmp(argv[1], "encode") == 0;
+  std::ios::sync_with_stdio(false);
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::cout << (encode ? quorvane::core::encode_word(line) : quorvane::core::decode_word(line)) << '\n';
+  }
+  return std::cout ? 0 : 1;
+}
