@@ -22,12 +22,16 @@ struct Command {
   int (*run)(const Arguments& arguments, std::ostream& out, std::ostream& err);
 };
 
+int run_lemmatize(const Arguments& arguments, std::ostream& out, std::ostream& err);
 int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err);
 
 // Every subcommand, in the order the help lists them.
 inline const Command kCommands[] = {
-    {"lookup", "[--eu|--fr] LEMMA",
-     "list what the consultation window shows for a lemma (default --eu: Basque to French)", run_lookup},
+    {"lemmatize", "[--eu|--fr] [--json] WORD",
+     "print the candidate list of a word: its lemmas and its variants (default --eu: Basque)", run_lemmatize},
+    {"lookup", "[--eu|--fr] [--json] WORD",
+     "lemmatize a word and list what the consultation window shows for it (default --eu: Basque to French)",
+     run_lookup},
 };
 
 }  // namespace tolmeda::cli

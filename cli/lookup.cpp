@@ -1,69 +1,96 @@
-// tolmeda lookup [--eu|--fr] LEMMA
+// tolmeda lookup [--eu|--fr] [--json] WORD
 //
-// Loads the dictionary engine from the add-in's folder and prints what the
-// consultation window lists for a typed lemma: each lemma found, its
-// categories (with their full names) and, under each category, its lines with
-// the window's separators.  Until the lemmatizers are bound, the only
-// candidate is the lemma itself in the letter code.
+// Loads the lemmatizers and the dictionary engine of the add-in's folder and
+// prints what the consultation window lists for a typed word: each lemma
+// found, its categories (with their full names) and, under each category, its
+// lines with the window's separators; or the window's not-found line.
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "addin/core/FuntzioLaguntzaileak.h"
 #include "addin/core/Kategoriak.h"
 #include "addin/core/addin_folder.h"
+#include "addin/core/globals.h"
 #include "addin/core/indizeak.h"
+#include "addin/core/lemmatizer_binding.h"
 #include "addin/ui/consultation.h"
 #include "cli/commands.h"
+#include "cli/word_command.h"
 #include "platform/runtime_error.h"
 
 namespace tolmeda::cli {
 namespace {
 
-constexpr char kUsage[] = "usage: tolmeda lookup [--eu|--fr] LEMMA\n";
+constexpr char kUsage[] = "usage: tolmeda lookup [--eu|--fr] [--json] WORD\n";
+
+struct CategoryLines {
+  std::string category;
+  std::string name;  // the full name, or empty
+  std::vector<std::string> lines;
+};
+
+struct LemmaLines {
+  std::string lemma;  // display form
+  std::vector<CategoryLines> categories;
+};
 
 // Walks the lists as a user would, choosing each lemma and each category.
-void print_results(quorvane::ui::Consultation& consultation, std::ostream& out) {
-  const std::size_t lemmas = consultation.view().cmbLema.items.size();
-  for (std::size_t l = 0; l < lemmas; ++l) {
+std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation) {
+  std::vector<LemmaLines> lemmas;
+  const std::size_t lemma_count = consultation.view().cmbLema.items.size();
+  for (std::size_t l = 0; l < lemma_count; ++l) {
     consultation.choose_lemma(l);
-    out << consultation.view().cmbLema.text() << '\n';
-    const std::size_t categories = consultation.view().cmbKategoria.items.size();
-    for (std::size_t c = 0; c < categories; ++c) {
+    LemmaLines lemma{consultation.view().cmbLema.text(), {}};
+    const std::size_t category_count = consultation.view().cmbKategoria.items.size();
+    for (std::size_t c = 0; c < category_count; ++c) {
       consultation.choose_category(c);
       const auto& view = consultation.view();
-      out << "  " << view.cmbKategoria.text();
-      if (!view.category_tooltip.empty()) out << " (" << view.category_tooltip << ')';
+      lemma.categories.push_back({view.cmbKategoria.text(), view.category_tooltip, view.lsbOrdainak.lines});
+    }
+    lemmas.push_back(std::move(lemma));
+  }
+  return lemmas;
+}
+
+void print_text(const std::vector<LemmaLines>& lemmas, std::ostream& out) {
+  for (const LemmaLines& lemma : lemmas) {
+    out << lemma.lemma << '\n';
+    for (const CategoryLines& category : lemma.categories) {
+      out << "  " << category.category;
+      if (!category.name.empty()) out << " (" << category.name << ')';
       out << '\n';
-      for (const auto& line : view.lsbOrdainak.lines) out << "    " << line << '\n';
+      for (const auto& line : category.lines) out << "    " << line << '\n';
     }
   }
+}
+
+void print_json(const WordArguments& word, const std::vector<LemmaLines>& lemmas, std::ostream& out) {
+  out << "{\"word\": " << json_string(word.word) << ", \"language\": " << word.language()
+      << ", \"direction\": " << json_string(quorvane::core::lookup_direction(word.language())) << ", \"lemmas\": [";
+  for (std::size_t l = 0; l < lemmas.size(); ++l) {
+    out << (l ? ", " : "") << "{\"lemma\": " << json_string(lemmas[l].lemma)
+        << ", \"key\": " << json_string(quorvane::core::encode_word(lemmas[l].lemma)) << ", \"categories\": [";
+    for (std::size_t c = 0; c < lemmas[l].categories.size(); ++c) {
+      const CategoryLines& category = lemmas[l].categories[c];
+      out << (c ? ", " : "") << "{\"category\": " << json_string(category.category)
+          << ", \"name\": " << json_string(category.name) << ", \"lines\": [";
+      for (std::size_t i = 0; i < category.lines.size(); ++i) out << (i ? ", " : "") << json_string(category.lines[i]);
+      out << "]}";
+    }
+    out << "]}";
+  }
+  out << "]}\n";
 }
 
 }  // namespace
 
 int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-  bool basque = true;
-  int directions = 0;
-  std::string lemma;
-  int words = 0;
-  bool options_done = false;
-  for (const auto& argument : arguments) {
-    if (!options_done && argument == "--") {
-      options_done = true;
-    } else if (!options_done && (argument == "--eu" || argument == "--fr")) {
-      basque = argument == "--eu";
-      ++directions;
-    } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
-      err << "tolmeda lookup: unknown option " << argument << '\n' << kUsage;
-      return kExitUsage;
-    } else {
-      lemma = argument;
-      ++words;
-    }
-  }
-  if (directions > 1 || words != 1 || lemma.empty()) {
-    err << kUsage;
-    return kExitUsage;
-  }
+  WordArguments word;
+  if (!parse_word_arguments(arguments, "lookup", kUsage, err, &word)) return kExitUsage;
 
+  // The add-in's order: the lemmatizers, then the engine, then the tables.
+  LemmatizerSession lemmatizers;
   auto& dictionaries = quorvane::core::indizeak_instance();
   try {
     dictionaries.Kargatu();
@@ -78,13 +105,19 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
   }
   quorvane::core::kategoriak_instance().Kargatu();
 
-  quorvane::ui::Consultation consultation;
-  consultation.consult_typed_word(lemma, basque);
+  quorvane::ui::ConsultationServices services;
+  services.lemmatize_variants = [](const std::string& w) { return quorvane::core::lemmatize_variants(w); };
+  quorvane::ui::Consultation consultation(services);
+  consultation.consult_typed_word(word.word, word.basque);
   const bool found = !consultation.view().cmbLema.items.empty();
-  if (found) {
-    print_results(consultation, out);
+  const std::vector<std::string> not_found = found ? std::vector<std::string>{} : consultation.view().lsbOrdainak.lines;
+  const std::vector<LemmaLines> lemmas = walk(consultation);
+  if (word.json) {
+    print_json(word, lemmas, out);
+  } else if (found) {
+    print_text(lemmas, out);
   } else {
-    for (const auto& line : consultation.view().lsbOrdainak.lines) out << line << '\n';
+    for (const auto& line : not_found) out << line << '\n';
   }
 
   quorvane::core::kategoriak_instance().deskargatu();

@@ -1,68 +1,35 @@
 // The `tolmeda` program, run as a user runs it.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/cli/program_run.h"
 #include "tests/core/test_engine.h"
 #include "tests/platform/temp_dir.h"
 
-extern char** environ;
-
 namespace {
 
+using tolmeda::testing::ProgramRun;
 using tolmeda::testing::TempDir;
 using tolmeda::testing::TestEngine;
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs the program with its output in files (no pipe can fill up) and the
-// test's own environment.
 ProgramRun run_tolmeda(std::vector<std::string> arguments) {
-  TempDir dir;
-  const std::string out = dir.file("out"), err = dir.file("err");
-  arguments.insert(arguments.begin(), TOLMEDA_PROGRAM);
-  std::vector<char*> argv;
-  for (auto& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  ProgramRun run;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
-    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = slurp(out);
-  run.err = slurp(err);
-  return run;
+  return tolmeda::testing::run_program(TOLMEDA_PROGRAM, std::move(arguments));
 }
 
 const std::string kDashes(116, '-');
+
+// The engine's folder of these tests holds no lemmatizer: lookup reports
+// both at load and at release, as the add-in does, and consults the word's
+// variants alone.
+const std::string kNoLemmatizers =
+    "Tolmeda EU/FR Hiztegia: ***********ERROREA EUSKAL LEXIKOAN*************\n"
+    "Tolmeda EU/FR Hiztegia: ***********ERROREA FRANTSES LEXIKOAN*************\n"
+    "Tolmeda EU/FR Hiztegia: Errorea euskal lexikoa berreskuratzean\n"
+    "Tolmeda EU/FR Hiztegia: Errorea frantses lexikoa berreskuratzean\n";
 
 // One Basque entry with two sense blocks, two divisions and a second category.
 const char kScript[] =
@@ -89,12 +56,14 @@ TEST(TolmedaLookup, PrintsLemmaCategoriesAndLinesWithSeparators) {
             "          demeure\n"
             "  adj. '(Ipar.)'\n"
             "          domestique\n");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, kNoLemmatizers);
   const auto calls = engine.calls();
-  ASSERT_EQ(calls.size(), 3u);
+  // The variants longest first: "etxe 3a l'", "etxe s'", "etxe d'", "etxe 3a", "9etxe", "etxe".
+  ASSERT_EQ(calls.size(), 8u);
   EXPECT_EQ(calls[0].rfind("hasieratu " TEST_ENGINE_DIR "/EUFR_06.TXT|", 0), 0u) << calls[0];
-  EXPECT_EQ(calls[1], "itzulpena_lortu etxe|1");
-  EXPECT_EQ(calls[2], "berreskuratu");
+  EXPECT_EQ(calls[1], "itzulpena_lortu etxe 3a l'|1");
+  EXPECT_EQ(calls[6], "itzulpena_lortu etxe|1");
+  EXPECT_EQ(calls[7], "berreskuratu");
 }
 
 TEST(TolmedaLookup, FrenchLemmaIsCodedAndDecoded) {
@@ -175,7 +144,8 @@ TEST(Tolmeda, BadUsageGivesStatusTwoAndTheUsage) {
   }
   const ProgramRun help = run_tolmeda({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("lookup [--eu|--fr] LEMMA"), std::string::npos);
+  EXPECT_NE(help.out.find("lookup [--eu|--fr] [--json] WORD"), std::string::npos);
+  EXPECT_NE(help.out.find("lemmatize [--eu|--fr] [--json] WORD"), std::string::npos);
 }
 
 // The README's first command, on the add-in's folder the build laid out.

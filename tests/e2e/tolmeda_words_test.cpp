@@ -1,0 +1,90 @@
+// The `tolmeda` command's lemmatize and lookup on the add-in's folder of the
+// build: inflected words in, candidates and consultations out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/program_run.h"
+
+namespace {
+
+using tolmeda::testing::ProgramRun;
+
+ProgramRun run_tolmeda(std::vector<std::string> arguments) {
+  return tolmeda::testing::run_program(TOLMEDA_PROGRAM, std::move(arguments));
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  std::string out;
+};
+
+void check(const Case& c) {
+  SCOPED_TRACE(c.name);
+  const ProgramRun run = run_tolmeda(c.arguments);
+  EXPECT_EQ(run.status, c.status) << run.err;
+  EXPECT_EQ(run.out, c.out);
+  if (c.status != 2) {
+    EXPECT_EQ(run.err, "") << "the add-in's folder loads quietly";
+  }
+}
+
+TEST(TolmedaLemmatize, PrintsTheCandidateList) {
+  const Case cases[] = {
+      {"derived Basque word", {"lemmatize", "etxetxoan"}, 0,
+       "IZE/etxe,IZE/etxetxo,EDL/etxetxoan,EDL/9etxetxoan,EDL/etxetxoan s',EDL/etxetxoan d',EDL/etxetxoan 3a l',"
+       "EDL/etxetxoan 3a\n"},
+      {"French elision", {"lemmatize", "--fr", "l'eau"}, 0,
+       "EDL/l'eau,NOM/eau,EDL/eau,EDL/9l'eau,EDL/9eau,EDL/eau s',EDL/eau d',EDL/eau 3a l',EDL/eau 3a,"
+       "EDL/l'eau 3a\n"},
+      {"unknown word", {"lemmatize", "--eu", "ezezaguna"}, 1,
+       "EDL/ezezaguna,EDL/9ezezaguna,EDL/ezezaguna s',EDL/ezezaguna d',EDL/ezezaguna 3a l',EDL/ezezaguna 3a\n"},
+      {"JSON, letter code", {"lemmatize", "--json", "Ka\u00f1oia"}, 0,
+       "{\"word\": \"Ka\u00f1oia\", \"language\": 1069, \"candidates\": [\"IZE/ka8oi\", \"EDL/ka8oia\", "
+       "\"EDL/9ka8oia\", \"EDL/ka8oia s'\", \"EDL/ka8oia d'\", \"EDL/ka8oia 3a l'\", \"EDL/ka8oia 3a\"]}\n"},
+      {"JSON escapes", {"lemmatize", "--fr", "--json", "a\"b\\c\t"}, 1,
+       "{\"word\": \"a\\\"b\\\\c\\u0009\", \"language\": 1036, \"candidates\": [\"EDL/a\\\"b\\\\c\\u0009\", "
+       "\"EDL/9a\\\"b\\\\c\\u0009\", \"EDL/a\\\"b\\\\c\\u0009 s'\", \"EDL/a\\\"b\\\\c\\u0009 d'\", "
+       "\"EDL/a\\\"b\\\\c\\u0009 3a l'\", \"EDL/a\\\"b\\\\c\\u0009 3a\"]}\n"},
+      {"no word", {"lemmatize", "--json"}, 2, ""},
+      {"unknown option", {"lemmatize", "--de", "etxe"}, 2, ""},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST(TolmedaLookup, ConsultsAnInflectedWord) {
+  const std::string dashes(116, '-');
+  const Case cases[] = {
+      {"hyphenated compound", {"lookup", "kale-garbitzaileak"}, 0,
+       "kale-garbitzaile\n"
+       "  iz. (izena)\n"
+       "          balayeur\n"
+       "          balayeuse\n"
+       "          <I>admin.<I> agent de propret\u00e9 urbaine\n"},
+      {"JSON", {"lookup", "--json", "kale-garbitzailea"}, 0,
+       "{\"word\": \"kale-garbitzailea\", \"language\": 1069, \"direction\": \"1\", \"lemmas\": [{\"lemma\": "
+       "\"kale-garbitzaile\", \"key\": \"kale-garbitzaile\", \"categories\": [{\"category\": \"iz.\", \"name\": "
+       "\"izena\", \"lines\": [\"      balayeur\", \"      balayeuse\", \"      <I>admin.<I> agent de propret\u00e9 "
+       "urbaine\"]}]}]}\n"},
+      {"JSON, French, lemma with a capital", {"lookup", "--fr", "--json", "Bayonne"}, 0,
+       "{\"word\": \"Bayonne\", \"language\": 1036, \"direction\": \"2\", \"lemmas\": [{\"lemma\": \"Bayonne\", "
+       "\"key\": \"9bayonne\", \"categories\": [{\"category\": \"n. pr.\", \"name\": \"nom propre\", \"lines\": "
+       "[\"      Baiona\"]}]}]}\n"},
+      {"not found", {"lookup", "ezezaguna"}, 1, "Ez du itzulpena aurkitu\n"},
+      {"not found, JSON", {"lookup", "--json", "ezezaguna"}, 1,
+       "{\"word\": \"ezezaguna\", \"language\": 1069, \"direction\": \"1\", \"lemmas\": []}\n"},
+  };
+  for (const Case& c : cases) check(c);
+
+  // The README's first command: both lemmas of a derived word, the longer first.
+  const ProgramRun run = run_tolmeda({"lookup", "--eu", "etxetxoan"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.substr(0, run.out.find("etxe\n")),
+            "etxetxo\n  iz. (izena)\n          maisonnette\n          petite maison\n");
+  EXPECT_NE(run.out.find("\n       " + dashes + "\n       (familia)\n"), std::string::npos);
+}
+
+}  // namespace
