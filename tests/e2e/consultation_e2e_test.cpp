@@ -29,7 +29,13 @@ using Strings = std::vector<std::string>;
 
 class EndToEnd : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (!tolmeda::testing::built_with_sample_lexicons()) {
+      GTEST_SKIP() << "the build makes no sample lexicons (no transducer compiler)";
+    }
+  }
   static void SetUpTestSuite() {
+    if (!tolmeda::testing::built_with_sample_lexicons()) return;
     core::set_addin_folder(tolmeda::testing::built_addin_folder());
     platform::ScopedMessageRecorder messages;
     core::load_lemmatizers();
@@ -39,6 +45,7 @@ class EndToEnd : public ::testing::Test {
     EXPECT_TRUE(core::indizeak_instance().Kargatuak());
   }
   static void TearDownTestSuite() {
+    if (!tolmeda::testing::built_with_sample_lexicons()) return;
     platform::ScopedMessageRecorder messages;
     core::kategoriak_instance().deskargatu();
     core::indizeak_instance().deskargatu();

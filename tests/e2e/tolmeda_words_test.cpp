@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/cli/program_run.h"
+#include "tests/lemmatizer/pair_transducer.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void check(const Case& c) {
 }
 
 TEST(TolmedaLemmatize, PrintsTheCandidateList) {
+  if (!tolmeda::testing::built_with_sample_lexicons()) GTEST_SKIP() << "the build makes no sample lexicons";
   const Case cases[] = {
       {"derived Basque word", {"lemmatize", "etxetxoan"}, 0,
        "IZE/etxe,IZE/etxetxo,EDL/etxetxoan,EDL/9etxetxoan,EDL/etxetxoan s',EDL/etxetxoan d',EDL/etxetxoan 3a l',"
@@ -56,6 +58,7 @@ TEST(TolmedaLemmatize, PrintsTheCandidateList) {
 }
 
 TEST(TolmedaLookup, ConsultsAnInflectedWord) {
+  if (!tolmeda::testing::built_with_sample_lexicons()) GTEST_SKIP() << "the build makes no sample lexicons";
   const std::string dashes(116, '-');
   const Case cases[] = {
       {"hyphenated compound", {"lookup", "kale-garbitzaileak"}, 0,

@@ -186,6 +186,7 @@ TEST_F(VastrelTest, CutsLongResultsAtTheCap) {
 // The sample lexicon of the add-in's folder, through every rule of the
 // analysis conventions (data/README.md).
 TEST(VastrelSample, GivesTheDictionaryLemmasOfEveryKindOfWord) {
+  if (!built_with_sample_lexicons()) GTEST_SKIP() << "the build makes no sample lexicons (no transducer compiler)";
   LemmatizerLibrary vastrel("libvastrel.so", "eu");
   ASSERT_EQ(vastrel.load(built_addin_folder() + "/lmeuxx06.fst"), 1);
   struct Case {

@@ -68,4 +68,6 @@ std::string built_addin_folder() {
   return folder != nullptr ? folder : ".";
 }
 
+bool built_with_sample_lexicons() { return TOLMEDA_SAMPLE_LEXICONS != 0; }
+
 }  // namespace tolmeda::testing

@@ -23,4 +23,8 @@ std::string transducer_of_pairs(const std::vector<Pair>& pairs);
 // and the sample transducers lie.
 std::string built_addin_folder();
 
+// Whether the build compiles the sample lexicons into the add-in's folder
+// (it needs the transducer compiler).
+bool built_with_sample_lexicons();
+
 }  // namespace tolmeda::testing

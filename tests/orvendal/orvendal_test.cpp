@@ -90,6 +90,7 @@ TEST_F(OrvendalTest, FollowsTheSameLifecycleAsTheBasqueLemmatizer) {
 // The sample lexicon of the add-in's folder: words in the letter code, lemmas
 // in it too.
 TEST(OrvendalSample, GivesTheDictionaryLemmas) {
+  if (!built_with_sample_lexicons()) GTEST_SKIP() << "the build makes no sample lexicons (no transducer compiler)";
   LemmatizerLibrary orvendal("liborvendal.so", "fr");
   ASSERT_EQ(orvendal.load(built_addin_folder() + "/lmfrxx06.fst"), 1);
   struct Case {
