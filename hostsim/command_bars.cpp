@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/host/errors.h"
+#include "platform/host/names.h"
 
 namespace hostsim {
 
@@ -13,12 +14,6 @@ using platform::host::kErrObjectDeleted;
 using platform::host::raise_host_error;
 
 namespace {
-
-bool same_caption(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 [[noreturn]] void deleted_object() { raise_host_error(kErrObjectDeleted, "Object has been deleted."); }
 
@@ -46,7 +41,7 @@ std::shared_ptr<platform::host::Control> ControlsImpl::Item(std::int32_t index) 
 std::shared_ptr<platform::host::Control> ControlsImpl::Item(std::string_view caption) const {
   check();
   for (const auto& c : items_) {
-    if (same_caption(c->Caption(), caption)) return c;
+    if (platform::host::same_name(c->Caption(), caption)) return c;
   }
   raise_host_error(kErrInvalidCall, "Invalid procedure call or argument");
 }
@@ -234,7 +229,7 @@ std::shared_ptr<platform::host::CommandBar> CommandBarsImpl::Item(std::string_vi
 
 std::shared_ptr<CommandBarImpl> CommandBarsImpl::find_bar(std::string_view name) const {
   for (const auto& b : bars_) {
-    if (same_caption(b->Name(), name)) return b;
+    if (platform::host::same_name(b->Name(), name)) return b;
   }
   return nullptr;
 }
@@ -245,7 +240,7 @@ std::shared_ptr<CommandBarImpl> CommandBarsImpl::add_bar(std::string_view name, 
 }
 
 bool CommandBarsImpl::remove_bar(std::string_view name) {
-  auto it = std::find_if(bars_.begin(), bars_.end(), [&](const auto& b) { return same_caption(b->Name(), name); });
+  auto it = std::find_if(bars_.begin(), bars_.end(), [&](const auto& b) { return platform::host::same_name(b->Name(), name); });
   if (it == bars_.end()) return false;
   (*it)->controls()->mark_deleted();
   bars_.erase(it);

@@ -67,6 +67,7 @@ std::vector<Span> divide_sentences(std::u32string_view text) {
     } else if (is_sentence_end(text[i])) {
       while (i < text.size() && is_sentence_end(text[i])) ++i;
       i = skip_spaces(text, i);
+      if (i < text.size() && text[i] == kParagraphMark) ++i;
     } else {
       ++i;
       continue;

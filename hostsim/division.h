@@ -8,7 +8,8 @@
 // follows no word (at the start of a paragraph) is a word of its own.
 //
 // A sentence ends after ".", "!" or "?" (a run of them counts as one end)
-// and the spaces that follow, or at a paragraph mark, which belongs to it.
+// and the spaces that follow, or at a paragraph mark, which belongs to it;
+// a paragraph mark right after those spaces belongs to the same sentence.
 #pragma once
 
 #include <cstdint>

@@ -10,20 +10,16 @@
 #include "hostsim/languages.h"
 #include "hostsim/template_file.h"
 #include "platform/host/errors.h"
+#include "platform/host/names.h"
 #include "platform/host/registry.h"
 
 namespace hostsim {
 
 namespace ph = platform::host;
 using ph::raise_host_error;
+using ph::same_name;
 
 namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::string file_name_of(std::string_view path) {
   const auto slash = path.find_last_of('/');
@@ -444,6 +440,9 @@ bool Host::connect_as(std::string_view prog_id, ph::ConnectMode mode) {
   std::unique_ptr<LoadedAddIn> addin;
   try {
     addin = load(prog_id);
+  } catch (const platform::RuntimeError& e) {
+    log_.push_back(std::string(prog_id) + " could not be loaded: " + e.description());
+    return false;
   } catch (const std::exception& e) {
     log_.push_back(std::string(prog_id) + " could not be loaded: " + e.what());
     return false;
