@@ -41,4 +41,11 @@ auto& object(const Pointer& p) {
   return *p;
 }
 
+// The reference itself, once checked as `object` checks it.
+template <typename Pointer>
+Pointer required(Pointer p) {
+  object(p);
+  return p;
+}
+
 }  // namespace platform::host
