@@ -20,6 +20,7 @@
 #include "hostsim/host.h"
 #include "platform/host/registry.h"
 #include "platform/message_box.h"
+#include "platform/runtime_error.h"
 
 namespace quorvane::testing {
 
