@@ -17,7 +17,9 @@ void tree(const std::vector<ControlSnapshot>& controls, int depth, std::string& 
   }
 }
 
-void json_string(const std::string& text, std::string& out) {
+}  // namespace
+
+void append_json_string(const std::string& text, std::string& out) {
   out += '"';
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
@@ -50,6 +52,8 @@ void json_string(const std::string& text, std::string& out) {
   out += '"';
 }
 
+namespace {
+
 void json(const std::vector<ControlSnapshot>& controls, std::string& out) {
   out += '[';
   for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -58,9 +62,9 @@ void json(const std::vector<ControlSnapshot>& controls, std::string& out) {
     out += "{\"type\": ";
     out += c.type == platform::host::ControlType::kPopup ? "\"popup\"" : "\"button\"";
     out += ", \"caption\": ";
-    json_string(c.caption, out);
+    append_json_string(c.caption, out);
     out += ", \"tag\": ";
-    json_string(c.tag, out);
+    append_json_string(c.tag, out);
     out += ", \"face\": " + std::to_string(c.face_id);
     out += c.begin_group ? ", \"group\": true" : ", \"group\": false";
     out += ", \"controls\": ";

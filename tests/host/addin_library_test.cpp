@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "hostsim/commands.h"
 #include "hostsim/host.h"
 #include "hostsim/snapshot.h"
 #include "platform/host/registry.h"
@@ -89,13 +91,14 @@ TEST_F(AddInLibrary, StartsFromTheRegistryAndAnswersThroughItsGlobalObject) {
   EXPECT_TRUE(host.log().empty());
 }
 
-TEST_F(AddInLibrary, WithoutItsEngineStartUpEndsAndTheAddInIsTerminated) {
-  fs::remove(folder_ / "libmenkarot.so");
+TEST_F(AddInLibrary, WithoutACategoryFileStartUpEndsAndTheAddInIsTerminated) {
+  fs::remove(folder_ / "ESKat03.txt");
   register_library();
   hostsim::Host host({registry_, "9.0"});
   host.start();
   ASSERT_EQ(host.log().size(), 1u);
   EXPECT_NE(host.log()[0].find("OnStartupComplete failed: 53"), std::string::npos) << host.log()[0];
+  EXPECT_NE(host.log()[0].find("ESKat03.txt"), std::string::npos) << host.log()[0];
   EXPECT_FALSE(toolbar_present(host));
   const auto r = host.call("Quorvane", "AddIn", "Version");
   EXPECT_FALSE(r.ok);
@@ -115,6 +118,82 @@ TEST_F(AddInLibrary, TheToolbarPopupOpensThroughTheTemplatesMacro) {
   ASSERT_TRUE(host.click(*popup).ok);
   EXPECT_EQ(hostsim::format_tree(hostsim::snapshot(*popup->Controls())),
             "| Spanish (Spain-Modern Sort) da uneko hizkuntza [face 463]\n");
+}
+
+struct CommandRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CommandRun run(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&),
+               const std::vector<std::string>& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = command(args, out, err);
+  return CommandRun{status, out.str(), err.str()};
+}
+
+TEST_F(AddInLibrary, RegisterWritesTheEntriesTheHostStartsFrom) {
+  const std::string library = (folder_ / "libquorvane.so").string();
+  const CommandRun r = run(hostsim::register_command, {"--registry", registry_, library});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Registered Quorvane.Connect (" + library + ") in " + registry_ + "\n");
+  {
+    hostsim::Host host({registry_, "9.0"});
+    host.start();
+    EXPECT_TRUE(host.is_connected(kProgId));
+    EXPECT_TRUE(toolbar_present(host));
+  }
+  EXPECT_EQ(run(hostsim::register_command, {"--registry", registry_, "--unregister"}).status, 0);
+  hostsim::Host host({registry_, "9.0"});
+  host.start();
+  EXPECT_FALSE(host.is_connected(kProgId));
+
+  EXPECT_EQ(run(hostsim::register_command, {"--registry", registry_, (folder_ / "none.so").string()}).status, 2);
+  EXPECT_EQ(run(hostsim::register_command, {"--bogus"}).status, 2);
+}
+
+TEST_F(AddInLibrary, PopupPrintsTheToolbarOrMenuPopupAsATreeOrJson) {
+  const std::string library = (folder_ / "libquorvane.so").string();
+  const std::string doc = (fs::path(TOLMEDA_SOURCE_DIR) / "data/samples/documents/spanish.txt").string();
+  const CommandRun tree = run(hostsim::popup_command, {"--library", library, "--language", "es", doc, "4"});
+  ASSERT_EQ(tree.status, 0) << tree.err;
+  EXPECT_EQ(tree.out, "| Spanish (Spain-Modern Sort) da uneko hizkuntza [face 463]\n");
+
+  const CommandRun json =
+      run(hostsim::popup_command, {"--menu", "--json", "--library", library, "--language", "3082", doc, "3:4"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "{\"file\": \"" + doc +
+                          "\", \"bar\": \"menu\", \"selection\": {\"start\": 3, \"end\": 7, \"text\": \"casa\"}, "
+                          "\"controls\": [{\"type\": \"button\", \"caption\": \"Spanish (Spain-Modern Sort) da uneko "
+                          "hizkuntza\", \"tag\": \"\", \"face\": 463, \"group\": true, \"controls\": []}]}\n");
+}
+
+TEST_F(AddInLibrary, PopupRefusesBadInputAndReportsAnAddInThatCannotStart) {
+  const std::string library = (folder_ / "libquorvane.so").string();
+  const std::string doc = (fs::path(TOLMEDA_SOURCE_DIR) / "data/samples/documents/basque.txt").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {"no offset", {"--library", library, doc}, 2},
+      {"offset past the end", {"--library", library, doc, "100000"}, 2},
+      {"length past the end", {"--library", library, doc, "1:100000"}, 2},
+      {"offset not a number", {"--library", library, doc, "x"}, 2},
+      {"unknown language", {"--language", "xx", doc, "1"}, 2},
+      {"missing file", {"--library", library, (folder_ / "none.txt").string(), "1"}, 2},
+      {"missing library", {"--library", (folder_ / "none.so").string(), doc, "1"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandRun r = run(hostsim::popup_command, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_FALSE(r.err.empty());
+  }
 }
 
 }  // namespace

@@ -145,25 +145,27 @@ TEST_F(Popup, ACursorOnAParagraphMarkSelectsTheWordBefore) {
 
 TEST_F(Popup, TextInAnotherLanguageGivesTheLanguagesName) {
   open("mixed.txt");
+  // Positions in the document, whose text has no markup.
+  const std::string content = app()->ActiveDocument()->Content()->Text();
+  const auto une = [&](int nth) {
+    std::size_t p = content.find("Une");
+    for (int i = 1; i < nth; ++i) p = content.find("Une", p + 1);
+    return static_cast<std::int32_t>(p) + 1;
+  };
   struct Case {
-    const char* where;
+    const char* name;
+    std::int32_t cursor;
     const char* caption;
   };
-  const Case cases[] = {{"casa", "Spanish (Spain-Modern Sort) da uneko hizkuntza"},
-                        {"Une maison} {{fr-CA", "French (Belgium) da uneko hizkuntza"},
-                        {"Une maison}}\n", "French (Switzerland) da uneko hizkuntza"}};
+  const Case cases[] = {
+      {"Spanish", static_cast<std::int32_t>(content.find("casa")) + 1, "Spanish (Spain-Modern Sort) da uneko hizkuntza"},
+      {"Belgian French", une(1), "French (Belgium) da uneko hizkuntza"},
+      {"Swiss French", une(3), "French (Switzerland) da uneko hizkuntza"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.where);
+    SCOPED_TRACE(c.name);
     calls_.clear();
-    // Offsets of the markup text differ from the document's: find the word in
-    // the document itself.
-    const std::string content = app()->ActiveDocument()->Content()->Text();
-    const std::string needle = std::string(c.where).substr(0, 4);
-    std::size_t from = 0;
-    if (std::string(c.caption).find("Switzerland") != std::string::npos) from = content.rfind("Une");
-    else if (std::string(c.caption).find("Belgium") != std::string::npos) from = content.find("Une");
-    else from = content.find(needle);
-    cursor(static_cast<std::int32_t>(from) + 1);
+    cursor(c.cursor);
     EXPECT_EQ(open_toolbar_popup(), std::vector<ControlSnapshot>{button(c.caption, 463, true)});
     EXPECT_TRUE(lemmatized().empty());
   }
