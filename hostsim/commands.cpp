@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "addin/host/registration.h"
 #include "hostsim/host.h"
@@ -34,7 +33,7 @@ constexpr char kMenuPopupCaption[] = "Kontsulta EU/F&R";
 
 int usage(std::ostream& err, const char* usage_line, const std::string& why) {
   err << "tolmeda: " << why << '\n' << usage_line << '\n';
-  return 2;
+  return kExitUsage;
 }
 
 std::optional<std::int32_t> number(std::string_view text) {
@@ -83,14 +82,8 @@ std::string default_registry_path() {
   return (config / "tolmeda" / "registry.ini").string();
 }
 
-std::string default_addin_library() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "libquorvane.so";
-  return (self.parent_path().parent_path() / "addin" / "libquorvane.so").lexically_normal().string();
-}
-
-int register_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int register_command(const std::vector<std::string>& args, const std::string& default_library, std::ostream& out,
+                     std::ostream& err) {
   std::string registry_path = default_registry_path();
   std::string library;
   bool unregister = false;
@@ -109,7 +102,7 @@ int register_command(const std::vector<std::string>& args, std::ostream& out, st
       return usage(err, kRegisterUsage, "one library at most");
     }
   }
-  if (library.empty()) library = default_addin_library();
+  if (library.empty()) library = default_library;
   std::error_code ec;
   library = fs::absolute(library, ec).lexically_normal().string();
   try {
@@ -117,12 +110,12 @@ int register_command(const std::vector<std::string>& args, std::ostream& out, st
     if (unregister) {
       if (!quorvane::host::unregister_addin(registry)) {
         out << quorvane::host::kProgId << " was not registered in " << registry_path << '\n';
-        return 0;
+        return kExitDone;
       }
     } else {
       if (!fs::is_regular_file(library, ec)) {
         err << "tolmeda: " << library << ": no such library\n";
-        return 2;
+        return kExitUsage;
       }
       quorvane::host::register_addin(registry, library);
     }
@@ -131,14 +124,15 @@ int register_command(const std::vector<std::string>& args, std::ostream& out, st
     registry.save(registry_path);
   } catch (const platform::RuntimeError& e) {
     err << "tolmeda: " << e.description() << '\n';
-    return 1;
+    return kExitFailure;
   }
   out << (unregister ? "Unregistered " : "Registered ") << quorvane::host::kProgId
       << (unregister ? "" : " (" + library + ")") << " in " << registry_path << '\n';
-  return 0;
+  return kExitDone;
 }
 
-int popup_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int popup_command(const std::vector<std::string>& args, const std::string& default_library, std::ostream& out,
+                  std::ostream& err) {
   bool menu = false;
   bool json = false;
   std::int32_t language = 1069;
@@ -190,7 +184,7 @@ int popup_command(const std::vector<std::string>& args, std::ostream& out, std::
   try {
     std::optional<TemporaryRegistry> temporary;
     if (registry_path.empty()) {
-      temporary.emplace(library.empty() ? default_addin_library() : library);
+      temporary.emplace(library.empty() ? default_library : library);
       registry_path = temporary->path();
     }
     Host host({registry_path, version});
@@ -199,19 +193,19 @@ int popup_command(const std::vector<std::string>& args, std::ostream& out, std::
       doc = host.open_document_file(file, options);
     } catch (const std::invalid_argument& e) {
       err << "tolmeda: " << e.what() << '\n';
-      return 2;
+      return kExitUsage;
     }
     const std::int32_t size = doc->Content()->End();
     if (*offset >= size || *length > size - *offset) {
       err << "tolmeda: " << where << " lies outside the document (" << size << " characters)\n";
-      return 2;
+      return kExitUsage;
     }
     host.select(*offset, *offset + *length);
     host.start();
     for (const std::string& line : host.log()) err << "tolmeda: " << line << '\n';
     if (!host.is_connected(quorvane::host::kProgId)) {
       err << "tolmeda: the add-in is not loaded\n";
-      return 1;
+      return kExitFailure;
     }
     std::shared_ptr<ph::Control> popup;
     try {
@@ -224,12 +218,12 @@ int popup_command(const std::vector<std::string>& args, std::ostream& out, std::
       ph::object(popup);
     } catch (const platform::RuntimeError&) {
       err << "tolmeda: the add-in's " << (menu ? "menu" : "toolbar") << " is not there\n";
-      return 1;
+      return kExitFailure;
     }
     const MacroResult result = host.click(*popup);
     if (!result.ok) {
       err << "tolmeda: " << result.source << ": " << result.description << '\n';
-      return 1;
+      return kExitFailure;
     }
     const auto controls = snapshot(*popup->Controls());
     if (json) {
@@ -247,10 +241,10 @@ int popup_command(const std::vector<std::string>& args, std::ostream& out, std::
       out << format_tree(controls);
     }
     host.quit();
-    return 0;
+    return kExitDone;
   } catch (const std::exception& e) {
     err << "tolmeda: " << e.what() << '\n';
-    return 1;
+    return kExitFailure;
   }
 }
 

@@ -22,6 +22,8 @@ namespace ph = platform::host;
 
 constexpr char kProgId[] = "Quorvane.Connect";
 constexpr char kToolbar[] = "Tolmeda EU/FR Hiztegia";
+// The commands' default library, where tests name none.
+const std::string kNoLibrary = "/nonexistent/libquorvane.so";
 
 class AddInLibrary : public ::testing::Test {
  protected:
@@ -126,11 +128,11 @@ struct CommandRun {
   std::string err;
 };
 
-CommandRun run(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&),
+CommandRun run(int (*command)(const std::vector<std::string>&, const std::string&, std::ostream&, std::ostream&),
                const std::vector<std::string>& args) {
   std::ostringstream out;
   std::ostringstream err;
-  const int status = command(args, out, err);
+  const int status = command(args, kNoLibrary, out, err);
   return CommandRun{status, out.str(), err.str()};
 }
 
@@ -185,7 +187,8 @@ TEST_F(AddInLibrary, PopupRefusesBadInputAndReportsAnAddInThatCannotStart) {
       {"offset not a number", {"--library", library, doc, "x"}, 2},
       {"unknown language", {"--language", "xx", doc, "1"}, 2},
       {"missing file", {"--library", library, (folder_ / "none.txt").string(), "1"}, 2},
-      {"missing library", {"--library", (folder_ / "none.so").string(), doc, "1"}, 1},
+      {"missing library", {"--library", (folder_ / "none.so").string(), doc, "1"}, 3},
+      {"default library missing", {doc, "1"}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
