@@ -44,16 +44,11 @@ function(tolmeda_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The tests' environment comes from a launcher: a list-valued ENVIRONMENT
+  # property does not survive test discovery.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;TOLMEDA_ADDIN_DIR=${TOLMEDA_ADDIN_DIR};TOLMEDA_BIN_DIR=${TOLMEDA_BIN_DIR};QT_QPA_PLATFORM=offscreen;${T_ENVIRONMENT}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABELS}")
-  # gtest_discover_tests keeps only the first entry of a list-valued property,
-  # so the environment is set by a script of our own that CTest runs after it
-  # has added the discovered tests (listed in ${name}_TESTS).
-  set(environment "TOLMEDA_ADDIN_DIR=${TOLMEDA_ADDIN_DIR}" "TOLMEDA_BIN_DIR=${TOLMEDA_BIN_DIR}"
-      "QT_QPA_PLATFORM=offscreen" ${T_ENVIRONMENT})
-  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-  file(GENERATE OUTPUT ${script} CONTENT
-    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
