@@ -46,8 +46,9 @@ function(tolmeda_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # The tests' environment comes from a launcher: a list-valued ENVIRONMENT
   # property does not survive test discovery.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;TOLMEDA_ADDIN_DIR=${TOLMEDA_ADDIN_DIR};TOLMEDA_BIN_DIR=${TOLMEDA_BIN_DIR};QT_QPA_PLATFORM=offscreen;${T_ENVIRONMENT}")
+  set(launcher ${CMAKE_COMMAND} -E env "TOLMEDA_ADDIN_DIR=${TOLMEDA_ADDIN_DIR}" "TOLMEDA_BIN_DIR=${TOLMEDA_BIN_DIR}"
+      QT_QPA_PLATFORM=offscreen ${T_ENVIRONMENT})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABELS}")
