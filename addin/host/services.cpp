@@ -5,6 +5,7 @@
 #include "addin/core/FuntzioLaguntzaileak.h"
 #include "addin/core/addin_folder.h"
 #include "addin/core/indizeak.h"
+#include "addin/core/lemmatizer_binding.h"
 #include "addin/core/settings.h"
 
 namespace quorvane::host {
@@ -12,10 +13,9 @@ namespace {
 
 Services defaults() {
   Services s;
-  // The lemmatizer binding is not part of the add-in yet: without it the
-  // lemmatizers are not loaded and the popup cannot lemmatize.
-  s.load_lemmatizers = [] {};
-  s.release_lemmatizers = [] {};
+  s.load_lemmatizers = [] { core::load_lemmatizers(); };
+  s.release_lemmatizers = [] { core::release_lemmatizers(); };
+  s.lemmatize_variants = [](std::string_view word) { return core::lemmatize_variants(word); };
   s.load_engine = [] { core::indizeak_instance().Kargatu(); };
   s.unload_engine = [] { core::indizeak_instance().deskargatu(); };
   s.engine_loaded = [] { return core::indizeak_instance().Kargatuak(); };
