@@ -36,15 +36,93 @@ std::uint64_t hash_words(const std::uint32_t* words, std::size_t count) {
   return h;
 }
 
-std::size_t table_size_for(std::size_t count) {
-  std::size_t size = 16;
-  while (size < count * 2) size *= 2;
-  return size;
-}
+// An open-addressing table of ids keyed by what they stand for.  Each slot
+// holds an id with 32 bits of its hash, so that most mismatches are told
+// without looking at what the id stands for, and growing needs no rehashing.
+class IdTable {
+ public:
+  explicit IdTable(std::size_t expected = 0) {
+    std::size_t size = 1 << 10;
+    while (size < expected * 2) size *= 2;
+    slots_.assign(size, 0);
+  }
+
+  // Starts loading the slot where `hash` is looked up first.
+  void prefetch(std::uint64_t hash) const {
+    __builtin_prefetch(&slots_[static_cast<std::uint32_t>(hash ^ (hash >> 32)) & (slots_.size() - 1)]);
+  }
+
+  // Returns the id stored for something equal to `id`'s subject (same(other)
+  // says whether `other` stands for it), or stores `id` and returns it.
+  template <class Same>
+  std::uint32_t find_or_add(std::uint64_t hash, std::uint32_t id, Same same) {
+    const auto tag = static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = tag & mask;
+    for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+      const auto stored = static_cast<std::uint32_t>(slots_[slot]) - 1;
+      if (static_cast<std::uint32_t>(slots_[slot] >> 32) == tag && same(stored)) return stored;
+    }
+    slots_[slot] = (static_cast<std::uint64_t>(tag) << 32) | (static_cast<std::uint64_t>(id) + 1);
+    if (++size_ * 2 > slots_.size()) grow();
+    return id;
+  }
+
+ private:
+  void grow() {
+    std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint64_t entry : old) {
+      if (entry == 0) continue;
+      std::size_t slot = (entry >> 32) & mask;
+      while (slots_[slot] != 0) slot = (slot + 1) & mask;
+      slots_[slot] = entry;
+    }
+  }
+
+  std::vector<std::uint64_t> slots_;  // (tag << 32) | (id + 1); 0 is free
+  std::size_t size_ = 0;
+};
 
 struct TransparentHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Label strings stored back to back in blocks that never move, so that
+// growing costs no copying.  A string never straddles two blocks.
+class LabelArena {
+ public:
+  static constexpr unsigned kBlockBits = 20;
+  static constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
+  static constexpr std::size_t kMaxBlocks = std::size_t{1} << (32 - kBlockBits);
+  static_assert(kMaxPathLabels <= kBlockSize && kMaxPathLabels <= 0xFFFF);
+
+  bool has_room(std::uint32_t count) const { return used_ + count <= kBlockSize || blocks_.size() < kMaxBlocks; }
+
+  // Stores `count` labels (at most kBlockSize; has_room(count) must hold)
+  // and returns their position.
+  std::uint32_t add(const std::uint32_t* labels, std::uint32_t count) {
+    if (used_ + count > kBlockSize) {
+      blocks_.emplace_back(new std::uint32_t[kBlockSize]);
+      used_ = 0;
+    }
+    std::copy(labels, labels + count, blocks_.back().get() + used_);
+    const auto position = static_cast<std::uint32_t>(((blocks_.size() - 1) << kBlockBits) | used_);
+    used_ += count;
+    total_ += count;
+    return position;
+  }
+  const std::uint32_t* at(std::uint32_t position) const {
+    return blocks_[position >> kBlockBits].get() + (position & (kBlockSize - 1));
+  }
+  std::uint64_t size() const { return total_; }
+
+ private:
+  std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
+  std::uint32_t used_ = kBlockSize;  // labels used in the last block
+  std::uint64_t total_ = 0;
 };
 
 // A pair on its way through the tree: where its labels lie, and the groups of
@@ -89,28 +167,20 @@ class GroupMarks {
 // stored once.
 class StateRegister {
  public:
-  StateRegister() : arc_begin_{0}, table_(1 << 16, kNone) {}
+  StateRegister() : arc_begin_{0} {}
 
   std::uint32_t intern(bool final, const Arc* arcs, std::size_t count) {
     std::uint64_t h = final ? 0x51ed270b27a1f5a3ULL : 0x2545f4914f6cdd1dULL;
     for (std::size_t i = 0; i < count; ++i) {
       h = mix(h ^ ((static_cast<std::uint64_t>(arcs[i].label) << 32) | arcs[i].target)) + i;
     }
-    std::size_t mask = table_.size() - 1;
-    for (std::size_t slot = h & mask;; slot = (slot + 1) & mask) {
-      const std::uint32_t state = table_[slot];
-      if (state == kNone) break;
-      if (same(state, final, arcs, count)) return state;
-    }
-    const auto state = static_cast<std::uint32_t>(final_.size());
-    final_.push_back(final ? 1 : 0);
-    arcs_.insert(arcs_.end(), arcs, arcs + count);
-    arc_begin_.push_back(arcs_.size());
-    hashes_.push_back(h);
-    if (final_.size() * 2 > table_.size()) {
-      grow();
-    } else {
-      insert_slot(state, h);
+    const auto fresh = static_cast<std::uint32_t>(final_.size());
+    const std::uint32_t state =
+        table_.find_or_add(h, fresh, [&](std::uint32_t s) { return same(s, final, arcs, count); });
+    if (state == fresh) {
+      final_.push_back(final ? 1 : 0);
+      arcs_.insert(arcs_.end(), arcs, arcs + count);
+      arc_begin_.push_back(arcs_.size());
     }
     return state;
   }
@@ -122,10 +192,7 @@ class StateRegister {
   std::uint64_t arc_count() const { return arcs_.size(); }
 
   // Frees the hash table once no state is added any more.
-  void seal() {
-    table_ = {};
-    hashes_ = {};
-  }
+  void seal() { table_ = IdTable(); }
 
  private:
   bool same(std::uint32_t s, bool final, const Arc* arcs, std::size_t count) const {
@@ -136,22 +203,11 @@ class StateRegister {
     }
     return true;
   }
-  void insert_slot(std::uint32_t state, std::uint64_t h) {
-    const std::size_t mask = table_.size() - 1;
-    std::size_t slot = h & mask;
-    while (table_[slot] != kNone) slot = (slot + 1) & mask;
-    table_[slot] = state;
-  }
-  void grow() {
-    table_.assign(table_.size() * 2, kNone);
-    for (std::uint32_t s = 0; s < final_.size(); ++s) insert_slot(s, hashes_[s]);
-  }
 
   std::vector<std::uint8_t> final_;
   std::vector<std::uint64_t> arc_begin_;
   std::vector<Arc> arcs_;
-  std::vector<std::uint64_t> hashes_;
-  std::vector<std::uint32_t> table_;
+  IdTable table_;
 };
 
 }  // namespace
@@ -162,8 +218,6 @@ class PairCompiler::Impl {
     symbol_names_.emplace_back();  // the empty symbol
     byte_symbol_.fill(kNone);
     label_cache_.assign(kLabelCacheSide * kLabelCacheSide, kNone);
-    pair_start_.push_back(0);
-    dedup_table_.assign(1 << 16, kNone);
   }
 
   bool add_pair(const SymbolList& upper, const SymbolList& lower, std::string* error,
@@ -174,13 +228,12 @@ class PairCompiler::Impl {
   bool intern_side(const SymbolList& side, std::vector<std::uint32_t>* ids, std::string* error);
   std::uint32_t intern_label(std::uint32_t upper, std::uint32_t lower);
   void align(const std::vector<std::uint32_t>& upper, const std::vector<std::uint32_t>& lower);
-  std::uint32_t pair_count() const { return static_cast<std::uint32_t>(pair_start_.size() - 1); }
-  const std::uint32_t* labels_of(std::uint32_t pair) const { return labels_.data() + pair_start_[pair]; }
-  std::uint32_t length_of(std::uint32_t pair) const { return pair_start_[pair + 1] - pair_start_[pair]; }
+  std::uint32_t pair_count() const { return static_cast<std::uint32_t>(pair_position_.size()); }
+  const std::uint32_t* labels_of(std::uint32_t pair) const { return labels_.at(pair_position_[pair]); }
+  std::uint32_t length_of(std::uint32_t pair) const { return pair_length_[pair]; }
   bool same_path(std::uint32_t pair, const std::uint32_t* path, std::size_t length) const {
     return length_of(pair) == length && std::equal(path, path + length, labels_of(pair));
   }
-  void grow_dedup_table();
 
   std::vector<std::uint32_t> side_groups(bool upper_side) const;
   std::vector<std::uint32_t> label_ranks() const;
@@ -202,12 +255,12 @@ class PairCompiler::Impl {
   std::vector<std::uint32_t> label_cache_;
   std::unordered_map<std::uint32_t, std::uint32_t> label_map_;
 
-  // The distinct pairs in input order: pair p's labels are
-  // labels_[pair_start_[p], pair_start_[p + 1]).
-  std::vector<std::uint32_t> labels_;
-  std::vector<std::uint32_t> pair_start_;
-  std::vector<std::uint32_t> pair_hash_;
-  std::vector<std::uint32_t> dedup_table_;
+  // The distinct pairs in input order: pair p's labels lie at
+  // pair_position_[p] in labels_.
+  LabelArena labels_;
+  std::vector<std::uint32_t> pair_position_;
+  std::vector<std::uint16_t> pair_length_;
+  IdTable distinct_pairs_;
 
   // Scratch of add_pair.
   std::vector<std::uint32_t> upper_ids_;
@@ -311,37 +364,22 @@ bool PairCompiler::Impl::add_pair(const SymbolList& upper, const SymbolList& low
              std::to_string(kMaxPathLabels);
     return false;
   }
-  const auto hash = static_cast<std::uint32_t>(hash_words(path_.data(), path_.size()));
-  const std::size_t mask = dedup_table_.size() - 1;
-  std::size_t slot = hash & mask;
-  for (; dedup_table_[slot] != kNone; slot = (slot + 1) & mask) {
-    const std::uint32_t pair = dedup_table_[slot];
-    if (pair_hash_[pair] == hash && same_path(pair, path_.data(), path_.size())) {
-      ++stats->duplicates;
-      return true;
-    }
-  }
-  if (labels_.size() + path_.size() >= kNone || pair_count() + 1 >= kNone / 2) {
+  const std::uint32_t fresh = pair_count();
+  if (!labels_.has_room(static_cast<std::uint32_t>(path_.size())) || fresh + 1 == kNone) {
     *error = "input too large";
     return false;
   }
-  dedup_table_[slot] = pair_count();
-  labels_.insert(labels_.end(), path_.begin(), path_.end());
-  pair_start_.push_back(static_cast<std::uint32_t>(labels_.size()));
-  pair_hash_.push_back(hash);
-  if (pair_count() * 2 > dedup_table_.size()) grow_dedup_table();
+  const std::uint32_t pair =
+      distinct_pairs_.find_or_add(hash_words(path_.data(), path_.size()), fresh,
+                                  [&](std::uint32_t p) { return same_path(p, path_.data(), path_.size()); });
+  if (pair != fresh) {
+    ++stats->duplicates;
+    return true;
+  }
+  pair_position_.push_back(labels_.add(path_.data(), static_cast<std::uint32_t>(path_.size())));
+  pair_length_.push_back(static_cast<std::uint16_t>(path_.size()));
   ++stats->pairs;
   return true;
-}
-
-void PairCompiler::Impl::grow_dedup_table() {
-  dedup_table_.assign(dedup_table_.size() * 2, kNone);
-  const std::size_t mask = dedup_table_.size() - 1;
-  for (std::uint32_t pair = 0; pair < pair_count(); ++pair) {
-    std::size_t slot = pair_hash_[pair] & mask;
-    while (dedup_table_[slot] != kNone) slot = (slot + 1) & mask;
-    dedup_table_[slot] = pair;
-  }
 }
 
 // Numbers the pairs' upper (or lower) strings: pairs with the same string get
@@ -374,19 +412,26 @@ std::vector<std::uint32_t> PairCompiler::Impl::side_groups(bool upper_side) cons
   std::vector<std::uint32_t> group(n, kNone);
   std::vector<std::uint32_t> size;
   {
-    std::vector<std::uint32_t> table(table_size_for(n), kNone);
-    const std::size_t mask = table.size() - 1;
+    // Maps a pair to the first pair with the same side.
+    IdTable first(n);
+    // Hashes are taken a batch ahead so that the table's slots can be
+    // fetched while the batch before is looked up.
+    constexpr std::uint32_t kBatch = 32;
+    std::array<std::uint64_t, kBatch> hashes;
     for (std::uint32_t pair = 0; pair < n; ++pair) {
-      std::size_t slot = hash_of(pair) & mask;
-      for (; table[slot] != kNone; slot = (slot + 1) & mask) {
-        if (same_side(table[slot], pair)) break;
+      if (pair % kBatch == 0) {
+        for (std::uint32_t i = 0; i < kBatch && pair + i < n; ++i) {
+          hashes[i] = hash_of(pair + i);
+          first.prefetch(hashes[i]);
+        }
       }
-      if (table[slot] == kNone) {
-        table[slot] = pair;
+      const std::uint32_t same = first.find_or_add(hashes[pair % kBatch], pair,
+                                                   [&](std::uint32_t other) { return same_side(other, pair); });
+      if (same == pair) {
         group[pair] = static_cast<std::uint32_t>(size.size());
         size.push_back(1);
       } else {
-        group[pair] = group[table[slot]];
+        group[pair] = group[same];
         ++size[group[pair]];
       }
     }
@@ -433,7 +478,7 @@ std::uint32_t PairCompiler::Impl::expand(std::uint32_t begin, std::uint32_t end,
       child_of_[i] = kNone;
       continue;
     }
-    const std::uint32_t label = labels_[item.start + depth];
+    const std::uint32_t label = labels_.at(item.start)[depth];
     std::uint32_t child = label_stamp_[label] == stamp ? label_child_[label] : kNone;
     if (ordered && child != kNone) {
       // Earlier pairs with the same upper or lower string must stay ahead of
@@ -496,7 +541,7 @@ std::uint32_t PairCompiler::Impl::expand(std::uint32_t begin, std::uint32_t end,
 std::uint32_t PairCompiler::Impl::chain(StateRegister* states, const Item& item, std::uint32_t depth) {
   std::uint32_t state = states->intern(true, nullptr, 0);
   for (std::uint32_t d = item.length; d > depth; --d) {
-    const Arc arc{labels_[item.start + d - 1], state};
+    const Arc arc{labels_.at(item.start)[d - 1], state};
     state = states->intern(false, &arc, 1);
   }
   return state;
@@ -519,7 +564,7 @@ std::uint32_t PairCompiler::Impl::build_tree(StateRegister* states, const std::v
   }
   items_.resize(n);
   for (std::uint32_t p = 0; p < n; ++p) {
-    items_[p] = {pair_start_[p], length_of(p), ordered ? upper_group[p] : kNone,
+    items_[p] = {pair_position_[p], length_of(p), ordered ? upper_group[p] : kNone,
                  ordered ? lower_group[p] : kNone};
   }
   upper_group = {};
