@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "lemmatizer/fst/writer.h"
+#include "fst/writer.h"
 
 namespace tolmeda::fstc::testing {
 

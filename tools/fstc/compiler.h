@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lemmatizer/fst/writer.h"
+#include "fst/writer.h"
 #include "tools/fstc/pair_syntax.h"
 
 namespace tolmeda::fstc {

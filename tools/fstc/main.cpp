@@ -8,12 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "lemmatizer/fst/writer.h"
+#include "fst/writer.h"
 #include "tools/fstc/compiler.h"
 #include "tools/fstc/options.h"
 
@@ -124,7 +125,8 @@ int run(int argc, char** argv) {
   warn_unknown_blocking_symbols(options, networks[0]);
 
   std::ostringstream bytes;
-  if (!vastrel::fst::write_transducer_file(bytes, networks, options.layout, &error)) {
+  const std::int64_t file_time = options.file_time ? *options.file_time : std::time(nullptr);
+  if (!vastrel::fst::write_transducer_file(bytes, networks, options.layout, file_time, &error)) {
     std::cerr << "tolmeda-fstc: " << error << "; nothing written\n";
     return kExitFailure;
   }
