@@ -4,7 +4,8 @@
 Two shapes, both deterministic for a given seed:
   morph   analysis/surface pairs shaped like a lemmatizer's: "IZE/etxe+ERG+PL"
           TAB "etxeek", about 40 forms per lemma, sides of 10 to 40 characters,
-          the citation form first, some forms shared by two analyses;
+          the citation form first, a quarter of the forms shared by two
+          analyses, listed in a different order for every lemma;
   random  unrelated random strings of 10 to 40 letters on both sides (the
           worst case for minimisation).
 """
@@ -21,12 +22,15 @@ LETTERS = "abcdefghijklmnopqrstuvwxyz"
 
 
 def morph(count, rng, out):
-    # each (case, number) cell has one surface suffix; a few cells share one
+    # each (case, number) cell has one surface suffix; a quarter of the cells
+    # share the suffix of another, so that such forms have two analyses
     suffixes = {}
     for c in CASES:
         for n in NUMBERS:
             suffixes[(c, n)] = "".join(rng.choice(LETTERS[:20]) for _ in range(rng.randint(1, 5)))
     cells = list(suffixes)
+    for cell in rng.sample(cells, len(cells) // 4):
+        suffixes[cell] = suffixes[rng.choice(cells)]
     written = 0
     lemma = 0
     seen = set()

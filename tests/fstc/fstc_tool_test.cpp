@@ -35,9 +35,11 @@ void write_file(const fs::path& path, std::string_view bytes) {
 class FstcTool : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Programs are in the build's bin folder, beside the tests' folder.
     const char* bin = std::getenv("TOLMEDA_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    program_ = fs::path(bin) / "tolmeda-fstc";
+    program_ = (bin != nullptr ? fs::path(bin) : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin") /
+               "tolmeda-fstc";
+    ASSERT_TRUE(fs::exists(program_)) << program_;
     std::string pattern = (fs::temp_directory_path() / "fstc-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -16,7 +17,7 @@ using vastrel::fst::NetworkDescription;
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kEpsilon = 0;  // symbol 0 is the empty symbol
 // Labels of two symbols below this number are found in a flat table.
-constexpr std::uint32_t kLabelCacheSide = 512;
+constexpr std::uint32_t kLabelCacheSide = 256;
 // Bytes read from a stream at a time.
 constexpr std::size_t kReadChunk = 1 << 20;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -90,8 +91,9 @@ struct TransparentHash {
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// Label strings stored back to back in blocks that never move, so that
-// growing costs no copying.  A string never straddles two blocks.
+// Label strings stored back to back in blocks of bounded size, so that
+// growing never copies more than one block.  A string never straddles two
+// blocks; its position is its block's number and its offset in the block.
 class LabelArena {
  public:
   static constexpr unsigned kBlockBits = 20;
@@ -99,29 +101,29 @@ class LabelArena {
   static constexpr std::size_t kMaxBlocks = std::size_t{1} << (32 - kBlockBits);
   static_assert(kMaxPathLabels <= kBlockSize && kMaxPathLabels <= 0xFFFF);
 
-  bool has_room(std::uint32_t count) const { return used_ + count <= kBlockSize || blocks_.size() < kMaxBlocks; }
+  bool has_room(std::uint32_t count) const { return fits_last_block(count) || blocks_.size() < kMaxBlocks; }
 
   // Stores `count` labels (at most kBlockSize; has_room(count) must hold)
   // and returns their position.
   std::uint32_t add(const std::uint32_t* labels, std::uint32_t count) {
-    if (used_ + count > kBlockSize) {
-      blocks_.emplace_back(new std::uint32_t[kBlockSize]);
-      used_ = 0;
-    }
-    std::copy(labels, labels + count, blocks_.back().get() + used_);
-    const auto position = static_cast<std::uint32_t>(((blocks_.size() - 1) << kBlockBits) | used_);
-    used_ += count;
+    if (!fits_last_block(count)) blocks_.emplace_back();
+    std::vector<std::uint32_t>& block = blocks_.back();
+    const auto position = static_cast<std::uint32_t>(((blocks_.size() - 1) << kBlockBits) | block.size());
+    block.insert(block.end(), labels, labels + count);
     total_ += count;
     return position;
   }
   const std::uint32_t* at(std::uint32_t position) const {
-    return blocks_[position >> kBlockBits].get() + (position & (kBlockSize - 1));
+    return blocks_[position >> kBlockBits].data() + (position & (kBlockSize - 1));
   }
   std::uint64_t size() const { return total_; }
 
  private:
-  std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
-  std::uint32_t used_ = kBlockSize;  // labels used in the last block
+  bool fits_last_block(std::uint32_t count) const {
+    return !blocks_.empty() && blocks_.back().size() + count <= kBlockSize;
+  }
+
+  std::vector<std::vector<std::uint32_t>> blocks_;
   std::uint64_t total_ = 0;
 };
 
@@ -217,7 +219,6 @@ class PairCompiler::Impl {
   explicit Impl(CompileOptions options) : options_(options) {
     symbol_names_.emplace_back();  // the empty symbol
     byte_symbol_.fill(kNone);
-    label_cache_.assign(kLabelCacheSide * kLabelCacheSide, kNone);
   }
 
   bool add_pair(const SymbolList& upper, const SymbolList& lower, std::string* error,
@@ -252,7 +253,8 @@ class PairCompiler::Impl {
   // Labels in order of first appearance.
   std::vector<std::uint32_t> label_upper_;
   std::vector<std::uint32_t> label_lower_;
-  std::vector<std::uint32_t> label_cache_;
+  std::vector<std::uint32_t> label_cache_;  // cache_side_ squared entries
+  std::uint32_t cache_side_ = 0;
   std::unordered_map<std::uint32_t, std::uint32_t> label_map_;
 
   // The distinct pairs in input order: pair p's labels lie at
@@ -286,6 +288,7 @@ class PairCompiler::Impl {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> order_;
   std::vector<Arc> arc_scratch_;
   std::uint32_t stamp_ = 0;
+  std::uint64_t order_arcs_ = 0;
 };
 
 bool PairCompiler::Impl::intern_side(const SymbolList& side, std::vector<std::uint32_t>* ids,
@@ -321,9 +324,21 @@ bool PairCompiler::Impl::intern_side(const SymbolList& side, std::vector<std::ui
 }
 
 std::uint32_t PairCompiler::Impl::intern_label(std::uint32_t upper, std::uint32_t lower) {
+  const std::uint32_t larger = std::max(upper, lower);
+  if (larger >= cache_side_ && larger < kLabelCacheSide) {
+    // The table grows with the symbols, so that a short list never pays for
+    // a large one.
+    cache_side_ = std::bit_ceil(larger + 1);
+    label_cache_.assign(cache_side_ * cache_side_, kNone);
+    for (std::uint32_t label = 0; label < label_upper_.size(); ++label) {
+      if (label_upper_[label] < cache_side_ && label_lower_[label] < cache_side_) {
+        label_cache_[label_upper_[label] * cache_side_ + label_lower_[label]] = label;
+      }
+    }
+  }
   std::uint32_t* slot;
-  if (upper < kLabelCacheSide && lower < kLabelCacheSide) {
-    slot = &label_cache_[upper * kLabelCacheSide + lower];
+  if (larger < cache_side_) {
+    slot = &label_cache_[upper * cache_side_ + lower];
   } else {
     slot = &label_map_.try_emplace(upper * (kMaxSymbols + 1) + lower, kNone).first->second;
   }
@@ -489,7 +504,10 @@ std::uint32_t PairCompiler::Impl::expand(std::uint32_t begin, std::uint32_t end,
       const std::uint32_t lower_ahead = lower_marks_.furthest(item.lower_group, stamp);
       if (ahead == kNone || (lower_ahead != kNone && lower_ahead > ahead)) ahead = lower_ahead;
       const bool last = item.length == depth + 1;
-      if (ahead != kNone && (child < ahead || (last && child == ahead))) child = kNone;
+      if (ahead != kNone && (child < ahead || (last && child == ahead))) {
+        child = kNone;
+        ++order_arcs_;
+      }
     }
     if (child == kNone) {
       child = count++;
@@ -684,6 +702,7 @@ bool PairCompiler::Impl::build(NetworkDescription* out, std::string* error, Comp
   stats->states = state_count;
   stats->arcs = out->arcs.size();
   stats->labels_on_paths = labels_.size();
+  stats->order_arcs = order_arcs_;
   return true;
 }
 

@@ -49,6 +49,9 @@ struct CompileStats {
   std::uint64_t pairs = 0;       // distinct pairs
   std::uint64_t duplicates = 0;  // lines that repeated an earlier pair
   std::uint64_t labels_on_paths = 0;
+  // Arcs the tree got beside an arc of the same label to keep the order
+  // promise (before minimisation).
+  std::uint64_t order_arcs = 0;
   std::uint32_t symbols = 0;
   std::uint32_t labels = 0;
   std::uint32_t states = 0;

@@ -139,7 +139,8 @@ int run(int argc, char** argv) {
     const CompileStats& s = compiler.stats();
     std::cerr << "tolmeda-fstc: " << s.lines << " lines, " << s.pairs << " pairs (" << s.duplicates
               << " duplicates), " << s.symbols << " symbols, " << s.labels << " labels, " << s.states
-              << " states, " << s.arcs << " arcs, " << bytes.view().size() << " bytes written to "
+              << " states, " << s.arcs << " arcs (" << s.order_arcs << " tree arcs added for the order), "
+              << bytes.view().size() << " bytes written to "
               << options.output << "\n";
   }
   return 0;
