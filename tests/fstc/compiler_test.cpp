@@ -88,15 +88,14 @@ void expect_exactly(const NetworkDescription& net, const std::vector<Pair>& pair
 }
 
 const CompileOptions kAllOptions[] = {
-    {Alignment::kLeft, ArcOrder::kFirstAppearance},
-    {Alignment::kSplit, ArcOrder::kFirstAppearance},
-    {Alignment::kLeft, ArcOrder::kByLabel},
-    {Alignment::kSplit, ArcOrder::kByLabel},
+    {Alignment::kLeft, ArcOrder::kFirstAppearance},  {Alignment::kSplit, ArcOrder::kFirstAppearance},
+    {Alignment::kIdentity, ArcOrder::kFirstAppearance}, {Alignment::kLeft, ArcOrder::kByLabel},
+    {Alignment::kSplit, ArcOrder::kByLabel},         {Alignment::kIdentity, ArcOrder::kByLabel},
 };
 
 std::string describe(const CompileOptions& o) {
-  return std::string(o.alignment == Alignment::kLeft ? "left" : "split") +
-         (o.arc_order == ArcOrder::kFirstAppearance ? ", first appearance" : ", by label");
+  const char* alignment = o.alignment == Alignment::kLeft ? "left" : o.alignment == Alignment::kSplit ? "split" : "identity";
+  return alignment + std::string(o.arc_order == ArcOrder::kFirstAppearance ? ", first appearance" : ", by label");
 }
 
 TEST(PairCompiler, AcceptsExactlyThePairsInTheirOrder) {
@@ -228,6 +227,14 @@ TEST(PairCompiler, AlignsSidesOfDifferentLengths) {
       {"left, same length", Alignment::kLeft, "ab\tab", {"a:a", "b:b"}},
       {"split, shared prefix", Alignment::kSplit, "ab+\tabc", {"a:a", "b:b", "+:0", "0:c"}},
       {"split, nothing shared", Alignment::kSplit, "ab\tx", {"a:0", "b:0", "0:x"}},
+      // The stem lines up behind the tag; the rest is aligned from the left.
+      {"identity, tag first", Alignment::kIdentity, "IZE/etxe+\tetxeak",
+       {"I:0", "Z:0", "E:0", "/:0", "e:e", "t:t", "x:x", "e:e", "+:a", "0:k"}},
+      {"identity, stretches between matches", Alignment::kIdentity, "xaby\tpqaz",
+       {"x:p", "0:q", "a:a", "b:z", "y:0"}},
+      {"identity, nothing shared", Alignment::kIdentity, "ab\txyz", {"a:x", "b:y", "0:z"}},
+      // Upper symbols are skipped first when both ways keep the longest match.
+      {"identity, a tie", Alignment::kIdentity, "ab\tba", {"a:0", "b:b", "0:a"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -65,7 +65,7 @@ TEST(FstcOptions, RefusesBadArguments) {
       {"unknown option", {"-o", "x", "a", "--fast"}, nullptr, "unknown option --fast"},
       {"flag with value", {"-o", "x", "a", "--sort=yes"}, nullptr, "--sort takes no value"},
       {"bad layout", {"-o", "x", "a", "--layout", "compact5"}, nullptr, "unknown layout \"compact5\""},
-      {"bad alignment", {"-o", "x", "a", "--align", "right"}, nullptr, "unknown alignment"},
+      {"bad alignment", {"-o", "x", "a", "--align", "right"}, nullptr, "unknown alignment \"right\" (left, split or identity)"},
       {"property without =", {"-o", "x", "a", "--property", "NAME"}, nullptr, "has no '='"},
       {"empty property name", {"-o", "x", "a", "--property", "=1"}, nullptr, "empty property name"},
       {"property twice", {"-o", "x", "a", "--property", "A=1", "--int-property", "A=2"}, nullptr, "given twice"},

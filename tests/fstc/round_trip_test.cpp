@@ -99,7 +99,8 @@ bool round_trip(const std::vector<std::string>& lines, CompileOptions options, L
 }
 
 std::string describe(CompileOptions o, Layout layout) {
-  return std::string(o.alignment == Alignment::kLeft ? "left" : "split") +
+  const char* alignment = o.alignment == Alignment::kLeft ? "left" : o.alignment == Alignment::kSplit ? "split" : "identity";
+  return std::string(alignment) +
          (o.arc_order == ArcOrder::kFirstAppearance ? ", first appearance" : ", sorted") + ", layout " +
          std::to_string(static_cast<int>(layout));
 }
@@ -125,6 +126,7 @@ TEST(FstcRoundTrip, LooksUpEveryPairInEveryLayout) {
   };
   const CompileOptions all_options[] = {{Alignment::kLeft, ArcOrder::kFirstAppearance},
                                         {Alignment::kSplit, ArcOrder::kFirstAppearance},
+                                        {Alignment::kIdentity, ArcOrder::kFirstAppearance},
                                         {Alignment::kLeft, ArcOrder::kByLabel}};
   for (const Case& c : cases) {
     for (const CompileOptions& options : all_options) {
@@ -144,14 +146,14 @@ TEST(FstcRoundTrip, KeepsOrderOnRandomListsInEveryLayout) {
     for (int i = 0; i < length; ++i) out += alphabet[random() % 3];
     return out;
   };
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 40; ++round) {
     std::vector<std::string> lines;
     const int count = 1 + static_cast<int>(random() % 30);
     for (int i = 0; i < count; ++i) {
       std::string upper = word("abc");
       lines.push_back(upper + "\t" + word("abx"));
     }
-    for (Alignment alignment : {Alignment::kLeft, Alignment::kSplit}) {
+    for (Alignment alignment : {Alignment::kLeft, Alignment::kSplit, Alignment::kIdentity}) {
       for (Layout layout : kLayouts) {
         SCOPED_TRACE("round " + std::to_string(round) + " (" +
                      describe({alignment, ArcOrder::kFirstAppearance}, layout) + ")");

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <unordered_map>
 
 namespace tolmeda::fstc {
@@ -21,6 +22,9 @@ constexpr std::uint32_t kLabelCacheSide = 256;
 // Bytes read from a stream at a time.
 constexpr std::size_t kReadChunk = 1 << 20;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// Pairs whose identity alignment would need a larger table are aligned from
+// the left instead (the table's entries then also fit 16 bits).
+constexpr std::size_t kMaxAlignmentCells = std::size_t{1} << 20;
 
 std::uint64_t mix(std::uint64_t h) {
   h ^= h >> 33;
@@ -229,6 +233,7 @@ class PairCompiler::Impl {
   bool intern_side(const SymbolList& side, std::vector<std::uint32_t>* ids, std::string* error);
   std::uint32_t intern_label(std::uint32_t upper, std::uint32_t lower);
   void align(const std::vector<std::uint32_t>& upper, const std::vector<std::uint32_t>& lower);
+  void append_left(std::span<const std::uint32_t> upper, std::span<const std::uint32_t> lower);
   std::uint32_t pair_count() const { return static_cast<std::uint32_t>(pair_position_.size()); }
   const std::uint32_t* labels_of(std::uint32_t pair) const { return labels_.at(pair_position_[pair]); }
   std::uint32_t length_of(std::uint32_t pair) const { return pair_length_[pair]; }
@@ -268,6 +273,7 @@ class PairCompiler::Impl {
   std::vector<std::uint32_t> upper_ids_;
   std::vector<std::uint32_t> lower_ids_;
   std::vector<std::uint32_t> path_;
+  std::vector<std::uint16_t> common_;
 
   // Scratch of build_tree.
   struct Child {
@@ -350,24 +356,68 @@ std::uint32_t PairCompiler::Impl::intern_label(std::uint32_t upper, std::uint32_
   return *slot;
 }
 
+// Symbol by symbol, the shorter side padded with epsilons at its end.
+void PairCompiler::Impl::append_left(std::span<const std::uint32_t> upper, std::span<const std::uint32_t> lower) {
+  const std::size_t longer = std::max(upper.size(), lower.size());
+  for (std::size_t i = 0; i < longer; ++i) {
+    path_.push_back(intern_label(i < upper.size() ? upper[i] : kEpsilon, i < lower.size() ? lower[i] : kEpsilon));
+  }
+}
+
 void PairCompiler::Impl::align(const std::vector<std::uint32_t>& upper,
                                const std::vector<std::uint32_t>& lower) {
   path_.clear();
-  const std::size_t longer = std::max(upper.size(), lower.size());
-  if (options_.alignment == Alignment::kLeft) {
-    for (std::size_t i = 0; i < longer; ++i) {
-      path_.push_back(intern_label(i < upper.size() ? upper[i] : kEpsilon,
-                                   i < lower.size() ? lower[i] : kEpsilon));
+  const std::size_t n = upper.size(), m = lower.size();
+  switch (options_.alignment) {
+    case Alignment::kLeft:
+      append_left(upper, lower);
+      return;
+    case Alignment::kSplit: {
+      std::size_t common = 0;
+      while (common < n && common < m && upper[common] == lower[common]) {
+        path_.push_back(intern_label(upper[common], upper[common]));
+        ++common;
+      }
+      for (std::size_t i = common; i < n; ++i) path_.push_back(intern_label(upper[i], kEpsilon));
+      for (std::size_t i = common; i < m; ++i) path_.push_back(intern_label(kEpsilon, lower[i]));
+      return;
     }
+    case Alignment::kIdentity:
+      break;
+  }
+  if ((n + 1) * (m + 1) > kMaxAlignmentCells) {
+    append_left(upper, lower);
     return;
   }
-  std::size_t common = 0;
-  while (common < upper.size() && common < lower.size() && upper[common] == lower[common]) {
-    path_.push_back(intern_label(upper[common], upper[common]));
-    ++common;
+  // common_[i * (m + 1) + j]: length of a longest common subsequence of
+  // upper[i..] and lower[j..].
+  const std::size_t row = m + 1;
+  common_.assign((n + 1) * row, 0);
+  for (std::size_t i = n; i-- > 0;) {
+    for (std::size_t j = m; j-- > 0;) {
+      common_[i * row + j] = upper[i] == lower[j]
+                                 ? static_cast<std::uint16_t>(common_[(i + 1) * row + j + 1] + 1)
+                                 : std::max(common_[(i + 1) * row + j], common_[i * row + j + 1]);
+    }
   }
-  for (std::size_t i = common; i < upper.size(); ++i) path_.push_back(intern_label(upper[i], kEpsilon));
-  for (std::size_t i = common; i < lower.size(); ++i) path_.push_back(intern_label(kEpsilon, lower[i]));
+  // Equal symbols are matched as soon as they meet; otherwise the upper side
+  // steps on when that loses nothing.  The stretches between matches are
+  // aligned from the left.
+  const std::span<const std::uint32_t> u(upper), l(lower);
+  std::size_t i = 0, j = 0, gap_upper = 0, gap_lower = 0;
+  while (i < n && j < m) {
+    if (upper[i] == lower[j]) {
+      append_left(u.subspan(gap_upper, i - gap_upper), l.subspan(gap_lower, j - gap_lower));
+      path_.push_back(intern_label(upper[i], upper[i]));
+      gap_upper = ++i;
+      gap_lower = ++j;
+    } else if (common_[(i + 1) * row + j] >= common_[i * row + j + 1]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  append_left(u.subspan(gap_upper), l.subspan(gap_lower));
 }
 
 bool PairCompiler::Impl::add_pair(const SymbolList& upper, const SymbolList& lower,

@@ -32,6 +32,10 @@ enum class Alignment {
   // The common prefix symbol by symbol, then the rest of the upper side
   // against epsilons, then epsilons against the rest of the lower side.
   kSplit,
+  // Equal symbols lined up (a longest common subsequence, equal symbols
+  // matched as soon as they meet), the stretches between them aligned from
+  // the left.
+  kIdentity,
 };
 
 enum class ArcOrder {

@@ -193,8 +193,10 @@ bool parse_options(const std::vector<std::string_view>& args, const char* source
         options->compile.alignment = Alignment::kLeft;
       } else if (text == "split") {
         options->compile.alignment = Alignment::kSplit;
+      } else if (text == "identity") {
+        options->compile.alignment = Alignment::kIdentity;
       } else {
-        *error = "unknown alignment \"" + std::string(text) + "\" (left or split)";
+        *error = "unknown alignment \"" + std::string(text) + "\" (left, split or identity)";
         return false;
       }
     } else if (name == "--blocking-symbols") {
