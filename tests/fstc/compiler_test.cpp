@@ -325,6 +325,19 @@ TEST(PairCompiler, RefusesWhatTheLookupCannotHold) {
   EXPECT_TRUE(fits.add_text(std::string(kMaxPathLabels, 'a') + "\tb\n", "f", &errors));
 }
 
+TEST(PairCompiler, BuildsAgainWithPairsAddedAfterABuild) {
+  PairCompiler compiler;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(compiler.add_text("a\tx\nb\ty\n", "one", &errors));
+  NetworkDescription first, second;
+  std::string error;
+  ASSERT_TRUE(compiler.build(&first, &error));
+  ASSERT_TRUE(compiler.add_text("b\ty\na\tz\n", "two", &errors));
+  ASSERT_TRUE(compiler.build(&second, &error));
+  EXPECT_EQ(compiler.stats().duplicates, 1u);
+  expect_exactly(second, parse_pairs({"a\tx", "b\ty", "a\tz"}), true);
+}
+
 TEST(PairCompiler, RefusesAnEmptyList) {
   PairCompiler compiler;
   NetworkDescription net;

@@ -268,6 +268,7 @@ class PairCompiler::Impl {
   std::vector<std::uint32_t> pair_position_;
   std::vector<std::uint16_t> pair_length_;
   IdTable distinct_pairs_;
+  bool distinct_pairs_released_ = false;
 
   // Scratch of add_pair.
   std::vector<std::uint32_t> upper_ids_;
@@ -433,6 +434,14 @@ bool PairCompiler::Impl::add_pair(const SymbolList& upper, const SymbolList& low
   if (!labels_.has_room(static_cast<std::uint32_t>(path_.size())) || fresh + 1 == kNone) {
     *error = "input too large";
     return false;
+  }
+  if (distinct_pairs_released_) {
+    // build() let the table go; pairs added after it need it again.
+    distinct_pairs_ = IdTable(pair_count());
+    for (std::uint32_t p = 0; p < pair_count(); ++p) {
+      distinct_pairs_.find_or_add(hash_words(labels_of(p), length_of(p)), p, [](std::uint32_t) { return false; });
+    }
+    distinct_pairs_released_ = false;
   }
   const std::uint32_t pair =
       distinct_pairs_.find_or_add(hash_words(path_.data(), path_.size()), fresh,
@@ -641,6 +650,7 @@ std::uint32_t PairCompiler::Impl::build_tree(StateRegister* states, const std::v
   child_of_.resize(n);
   label_stamp_.assign(label_upper_.size(), 0);
   label_child_.assign(label_upper_.size(), 0);
+  order_arcs_ = 0;
   upper_marks_.reset(groups_upper);
   lower_marks_.reset(groups_lower);
 
@@ -693,6 +703,9 @@ bool PairCompiler::Impl::build(NetworkDescription* out, std::string* error, Comp
     *error = "no pairs to compile";
     return false;
   }
+  // The table of distinct pairs is not needed to build; its memory is.
+  distinct_pairs_ = IdTable();
+  distinct_pairs_released_ = true;
   const std::vector<std::uint32_t> ranks = label_ranks();
   StateRegister states;
   const std::uint32_t root = build_tree(&states, ranks);
