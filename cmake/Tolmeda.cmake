@@ -42,9 +42,12 @@ function(tolmeda_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The environment is one list value of the ENVIRONMENT property: its
+  # separators must survive gtest_discover_tests' own list handling.
+  set(env "TOLMEDA_ADDIN_DIR=${TOLMEDA_ADDIN_DIR}\\;TOLMEDA_BIN_DIR=${TOLMEDA_BIN_DIR}\\;QT_QPA_PLATFORM=offscreen")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       LABELS "${T_LABELS}"
-      ENVIRONMENT "TOLMEDA_ADDIN_DIR=${TOLMEDA_ADDIN_DIR};TOLMEDA_BIN_DIR=${TOLMEDA_BIN_DIR};QT_QPA_PLATFORM=offscreen")
+      ENVIRONMENT "${env}")
 endfunction()
