@@ -93,11 +93,14 @@ TEST_F(FstcTool, BadLineFailsTheWholeCompileAndWritesNothing) {
   EXPECT_THAT(files(), ElementsAre("bad.txt", "good.txt", "old.fst"));
 }
 
-TEST_F(FstcTool, ReplacesTheOutputWhole) {
+TEST_F(FstcTool, ReplacesTheOutputWholeKeepingItsMode) {
   write_file(dir_ / "pairs.txt", "a\tb\n");
   write_file(dir_ / "out.fst", std::string(100000, 'x'));
+  fs::permissions(dir_ / "out.fst", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_EQ(run("-o out.fst pairs.txt"), 0) << errors_;
   EXPECT_TRUE(read_network("out.fst").has_value());
+  EXPECT_EQ(fs::status(dir_ / "out.fst").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_THAT(files(), ElementsAre("out.fst", "pairs.txt"));
 }
 

@@ -47,10 +47,18 @@ bool write_atomically(const std::string& path, std::string_view bytes, std::stri
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  // mkstemp makes the file private; give it the mode a new file would get.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) return fail("cannot set the mode of");
+  // mkstemp makes the file private; give it the mode of the file it
+  // replaces, or the mode a new file would get.
+  struct stat old {};
+  mode_t mode;
+  if (::stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd, mode) != 0) return fail("cannot set the mode of");
   if (::fsync(fd) != 0) return fail("cannot write");
   if (::close(fd) != 0) {
     *error = "cannot write " + temporary + ": " + std::strerror(errno);
