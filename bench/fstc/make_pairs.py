@@ -3,7 +3,8 @@
 
 Two shapes, both deterministic for a given seed:
   morph   analysis/surface pairs shaped like a lemmatizer's: "IZE/etxe+ERG+PL"
-          TAB "etxeek", about 40 forms per lemma, sides of 10 to 40 characters,
+          TAB "etxeek", about 40 forms per lemma, analyses of 8 to 27
+          characters and forms of 4 to 21,
           the citation form first, a quarter of the forms shared by two
           analyses, listed in a different order for every lemma;
   random  unrelated random strings of 10 to 40 letters on both sides (the
