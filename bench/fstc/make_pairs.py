@@ -3,8 +3,8 @@
 
 Two shapes, both deterministic for a given seed:
   morph   analysis/surface pairs shaped like a lemmatizer's: "IZE/etxe+ERG+PL"
-          TAB "etxeek", about 40 forms per lemma, analyses of 8 to 27
-          characters and forms of 4 to 21,
+          TAB "etxeek", about 40 forms per lemma, analyses of 10 to 35
+          characters (25 on average) and forms of 6 to 29 (18 on average),
           the citation form first, a quarter of the forms shared by two
           analyses, listed in a different order for every lemma;
   random  unrelated random strings of 10 to 40 letters on both sides (the
@@ -36,7 +36,7 @@ def morph(count, rng, out):
     lemma = 0
     seen = set()
     while written < count:
-        stem = "".join(rng.choice(SYLLABLES) for _ in range(rng.randint(3, 6)))
+        stem = "".join(rng.choice(SYLLABLES) for _ in range(rng.randint(4, 10)))
         if stem in seen:
             continue
         seen.add(stem)

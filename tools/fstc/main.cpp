@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,15 +120,20 @@ int run(int argc, char** argv) {
     return 0;
   }
 
-  PairCompiler compiler(options.compile);
-  if (!read_inputs(options, &compiler)) {
-    std::cerr << "tolmeda-fstc: nothing written\n";
-    return kExitFailure;
-  }
   std::vector<vastrel::fst::NetworkDescription> networks(1);
-  if (!compiler.build(&networks[0], &error)) {
-    std::cerr << "tolmeda-fstc: " << error << "; nothing written\n";
-    return kExitFailure;
+  CompileStats stats;
+  {
+    // The compiler's memory goes before the file is made.
+    PairCompiler compiler(options.compile);
+    if (!read_inputs(options, &compiler)) {
+      std::cerr << "tolmeda-fstc: nothing written\n";
+      return kExitFailure;
+    }
+    if (!compiler.build(&networks[0], &error)) {
+      std::cerr << "tolmeda-fstc: " << error << "; nothing written\n";
+      return kExitFailure;
+    }
+    stats = compiler.stats();
   }
   networks[0].properties = options.properties;
   warn_unknown_blocking_symbols(options, networks[0]);
@@ -144,7 +150,7 @@ int run(int argc, char** argv) {
     return kExitFailure;
   }
   if (options.verbose) {
-    const CompileStats& s = compiler.stats();
+    const CompileStats& s = stats;
     std::cerr << "tolmeda-fstc: " << s.lines << " lines, " << s.pairs << " pairs (" << s.duplicates
               << " duplicates), " << s.symbols << " symbols, " << s.labels << " labels, " << s.states
               << " states, " << s.arcs << " arcs (" << s.order_arcs << " tree arcs added for the order), "
@@ -157,4 +163,13 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace tolmeda::fstc
 
-int main(int argc, char** argv) { return tolmeda::fstc::run(argc, argv); }
+int main(int argc, char** argv) {
+  try {
+    return tolmeda::fstc::run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "tolmeda-fstc: out of memory; nothing written\n";
+  } catch (const std::exception& e) {
+    std::cerr << "tolmeda-fstc: " << e.what() << "; nothing written\n";
+  }
+  return tolmeda::fstc::kExitFailure;
+}
