@@ -23,11 +23,21 @@ struct Command {
 };
 
 int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err);
+int run_register(const Arguments& arguments, std::ostream& out, std::ostream& err);
+int run_popup(const Arguments& arguments, std::ostream& out, std::ostream& err);
 
 // Every subcommand, in the order the help lists them.
 inline const Command kCommands[] = {
     {"lookup", "[--eu|--fr] LEMMA",
      "list what the consultation window shows for a lemma (default --eu: Basque to French)", run_lookup},
+    {"register", "[--registry FILE] [--unregister] [LIBRARY]",
+     "register the add-in with the host (default registry: $TOLMEDA_REGISTRY or ~/.config/tolmeda/registry.ini)",
+     run_register},
+    {"popup",
+     "[--toolbar|--menu] [--json] [--language ID|TAG] [--email] [--version V] [--registry FILE] [--library LIBRARY] "
+     "FILE OFFSET[:LENGTH]",
+     "open FILE in the in-memory host with the cursor at OFFSET, start the add-in and print its quick popup",
+     run_popup},
 };
 
 }  // namespace tolmeda::cli

@@ -34,20 +34,22 @@ function(tolmeda_addin_library target)
   target_link_options(${target} PRIVATE -Wl,--enable-new-dtags -Wl,--no-undefined)
 endfunction()
 
-# tolmeda_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...])
+# tolmeda_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...]
+#              [ENVIRONMENT <NAME=VALUE>...])
 # One GoogleTest executable registered with CTest.  Tests run with the build's
-# add-in folder in TOLMEDA_ADDIN_DIR and never open a dialog.
+# add-in folder in TOLMEDA_ADDIN_DIR, any further ENVIRONMENT, and never open a
+# dialog.
 function(tolmeda_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # The environment is one list value of the ENVIRONMENT property: its
-  # separators must survive gtest_discover_tests' own list handling.
-  set(env "TOLMEDA_ADDIN_DIR=${TOLMEDA_ADDIN_DIR}\\;TOLMEDA_BIN_DIR=${TOLMEDA_BIN_DIR}\\;QT_QPA_PLATFORM=offscreen")
+  # The tests' environment comes from a launcher: a list-valued ENVIRONMENT
+  # property does not survive test discovery.
+  set(launcher ${CMAKE_COMMAND} -E env "TOLMEDA_ADDIN_DIR=${TOLMEDA_ADDIN_DIR}" "TOLMEDA_BIN_DIR=${TOLMEDA_BIN_DIR}"
+      QT_QPA_PLATFORM=offscreen ${T_ENVIRONMENT})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      LABELS "${T_LABELS}"
-      ENVIRONMENT "${env}")
+    PROPERTIES LABELS "${T_LABELS}")
 endfunction()

@@ -1,0 +1,45 @@
+#include "addin/host/services.h"
+
+#include "addin/core/Kategoriak.h"
+#include "addin/core/TolmedaKatBatKlasea.h"
+#include "addin/core/FuntzioLaguntzaileak.h"
+#include "addin/core/addin_folder.h"
+#include "addin/core/indizeak.h"
+#include "addin/core/settings.h"
+
+namespace quorvane::host {
+namespace {
+
+Services defaults() {
+  Services s;
+  // The lemmatizer binding is not part of the add-in yet: without it the
+  // lemmatizers are not loaded and the popup cannot lemmatize.
+  s.load_lemmatizers = [] {};
+  s.release_lemmatizers = [] {};
+  s.load_engine = [] { core::indizeak_instance().Kargatu(); };
+  s.unload_engine = [] { core::indizeak_instance().deskargatu(); };
+  s.engine_loaded = [] { return core::indizeak_instance().Kargatuak(); };
+  s.load_category_files = [] { core::katbat_instance().Kargatu(); };
+  s.unload_category_files = [] { core::katbat_instance().deskargatu(); };
+  s.load_category_names = [] { core::kategoriak_instance().Kargatu(); };
+  s.unload_category_names = [] { core::kategoriak_instance().deskargatu(); };
+  s.translate_lemma = [](std::string_view lemma) { return core::translate_lemma(lemma); };
+  s.addin_folder = [] { return core::addin_folder(); };
+  s.support_email = [] { return core::addin_settings().support_email; };
+  // The add-in's windows are not part of it yet.
+  s.unload_windows = [] {};
+  s.show_about = [] {};
+  s.set_word_range = [](std::unique_ptr<platform::host::Range>) {};
+  s.show_consultation_window = [] {};
+  return s;
+}
+
+Services current = defaults();
+
+}  // namespace
+
+Services& services() { return current; }
+
+void reset_services() { current = defaults(); }
+
+}  // namespace quorvane::host

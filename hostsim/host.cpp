@@ -1,0 +1,568 @@
+#include "hostsim/host.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "hostsim/command_bars.h"
+#include "hostsim/languages.h"
+#include "hostsim/template_file.h"
+#include "platform/host/errors.h"
+#include "platform/host/names.h"
+#include "platform/host/registry.h"
+
+namespace hostsim {
+
+namespace ph = platform::host;
+using ph::raise_host_error;
+using ph::same_name;
+
+namespace {
+
+std::string file_name_of(std::string_view path) {
+  const auto slash = path.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+constexpr char kNormalTemplate[] = "Normal.dot";
+constexpr char kMenuBar[] = "Menu Bar";
+
+}  // namespace
+
+struct TemplateState {
+  std::string full_name;
+  bool saved = true;
+};
+
+struct MacroEntry {
+  MacroDefinition definition;
+  std::string reference;
+  std::string owner;  // the template's full name
+};
+
+struct AddInState {
+  std::string path;
+  TemplateDefinition definition;
+  bool installed = false;
+};
+
+struct AppState {
+  std::string version;
+  std::string status_bar;
+  std::vector<std::shared_ptr<DocumentImpl>> documents;  // the last one is active
+  std::shared_ptr<CommandBarsImpl> bars;
+  std::vector<std::shared_ptr<TemplateState>> templates;
+  std::vector<std::shared_ptr<AddInState>> addins;
+  std::vector<MacroEntry> macros;
+  std::weak_ptr<ph::Document> customization_context;
+  std::shared_ptr<std::vector<ph::ApplicationEvents*>> sinks = std::make_shared<std::vector<ph::ApplicationEvents*>>();
+
+  std::shared_ptr<DocumentImpl> active() const { return documents.empty() ? nullptr : documents.back(); }
+
+  std::shared_ptr<TemplateState> find_template(std::string_view name) const {
+    for (const auto& t : templates) {
+      if (same_name(t->full_name, name) || same_name(file_name_of(t->full_name), name)) return t;
+    }
+    return nullptr;
+  }
+
+  void mark_changed(const std::string& owner) {
+    if (owner.empty()) return;
+    if (auto t = find_template(owner)) t->saved = false;
+  }
+
+  template <typename Fire>
+  void fire(Fire&& fire_one) {
+    const auto snapshot = *sinks;
+    for (ph::ApplicationEvents* sink : snapshot) {
+      if (std::find(sinks->begin(), sinks->end(), sink) != sinks->end()) fire_one(*sink);
+    }
+  }
+
+  void install(AddInState& addin) {
+    if (addin.installed) return;
+    auto t = std::make_shared<TemplateState>();
+    t->full_name = addin.path;
+    templates.push_back(t);
+    for (const BarDefinition& bar_def : addin.definition.bars) {
+      auto bar = bars->add_bar(bar_def.name, addin.path);
+      build(*bar->controls(), bar_def.controls, addin.path);
+    }
+    for (const MacroDefinition& m : addin.definition.macros) {
+      macros.push_back(MacroEntry{m, addin.definition.reference, addin.path});
+    }
+    addin.installed = true;
+    t->saved = true;
+  }
+
+  void uninstall(AddInState& addin) {
+    if (!addin.installed) return;
+    bars->remove_owned(addin.path);
+    std::erase_if(macros, [&](const MacroEntry& m) { return m.owner == addin.path; });
+    std::erase_if(templates, [&](const auto& t) { return t->full_name == addin.path; });
+    addin.installed = false;
+  }
+
+  static void build(ControlsImpl& into, const std::vector<ControlDefinition>& defs, const std::string& owner) {
+    for (const ControlDefinition& d : defs) {
+      auto c = into.add_owned(d.type, false, owner);
+      c->SetCaption(d.caption);
+      c->SetTag(d.tag);
+      if (d.type == ph::ControlType::kButton) c->SetFaceId(d.face_id);
+      c->SetBeginGroup(d.begin_group);
+      c->SetOnAction(d.action);
+      if (c->dropdown()) build(*c->dropdown()->controls(), d.controls, owner);
+    }
+  }
+};
+
+namespace {
+
+class WindowImpl : public ph::Window {
+ public:
+  explicit WindowImpl(std::shared_ptr<DocumentState> doc) : doc_(std::move(doc)) {}
+  std::unique_ptr<ph::Range> Selection() const override {
+    doc_->check_open();
+    return make_range(doc_, 0, 0, true);
+  }
+
+ private:
+  std::shared_ptr<DocumentState> doc_;
+};
+
+class TemplateImpl : public ph::Template {
+ public:
+  explicit TemplateImpl(std::shared_ptr<TemplateState> t) : t_(std::move(t)) {}
+  std::string Name() const override { return file_name_of(t_->full_name); }
+  std::string FullName() const override { return t_->full_name; }
+  bool Saved() const override { return t_->saved; }
+  void SetSaved(bool saved) override { t_->saved = saved; }
+
+ private:
+  std::shared_ptr<TemplateState> t_;
+};
+
+class TemplatesImpl : public ph::Templates {
+ public:
+  explicit TemplatesImpl(std::shared_ptr<AppState> app) : app_(std::move(app)) {}
+  std::int32_t Count() const override { return static_cast<std::int32_t>(app_->templates.size()); }
+  std::shared_ptr<ph::Template> Item(std::string_view name) const override {
+    if (auto t = app_->find_template(name)) return std::make_shared<TemplateImpl>(t);
+    raise_host_error(ph::kErrNoSuchMember, "The requested member of the collection does not exist.");
+  }
+
+ private:
+  std::shared_ptr<AppState> app_;
+};
+
+class AddInImpl : public ph::AddIn {
+ public:
+  AddInImpl(std::weak_ptr<AppState> app, std::shared_ptr<AddInState> addin)
+      : app_(std::move(app)), addin_(std::move(addin)) {}
+  std::string Name() const override { return file_name_of(addin_->path); }
+  std::string Path() const override {
+    const auto slash = addin_->path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : addin_->path.substr(0, slash);
+  }
+  bool Installed() const override { return addin_->installed; }
+  void Delete() override {
+    auto app = app_.lock();
+    if (!app) raise_host_error(ph::kErrObjectDeleted, "Object has been deleted.");
+    auto it = std::find(app->addins.begin(), app->addins.end(), addin_);
+    if (it == app->addins.end()) raise_host_error(ph::kErrObjectDeleted, "Object has been deleted.");
+    app->uninstall(*addin_);
+    app->addins.erase(it);
+  }
+
+ private:
+  std::weak_ptr<AppState> app_;
+  std::shared_ptr<AddInState> addin_;
+};
+
+class AddInsImpl : public ph::AddIns {
+ public:
+  explicit AddInsImpl(std::shared_ptr<AppState> app) : app_(std::move(app)) {}
+  std::int32_t Count() const override { return static_cast<std::int32_t>(app_->addins.size()); }
+  std::shared_ptr<ph::AddIn> Item(std::string_view name) const override {
+    if (auto a = find(name)) return std::make_shared<AddInImpl>(app_, a);
+    raise_host_error(ph::kErrNoSuchMember, "The requested member of the collection does not exist.");
+  }
+  std::shared_ptr<ph::AddIn> Add(std::string_view path, bool install) override {
+    auto addin = find(path);
+    if (!addin) {
+      addin = std::make_shared<AddInState>();
+      addin->path = std::string(path);
+      try {
+        addin->definition = read_template_file(addin->path);
+      } catch (const std::invalid_argument& e) {
+        raise_host_error(ph::kErrInvalidCall, std::string("Cannot add the template: ") + e.what());
+      }
+      app_->addins.push_back(addin);
+    }
+    if (install) app_->install(*addin);
+    return std::make_shared<AddInImpl>(app_, addin);
+  }
+
+ private:
+  std::shared_ptr<AddInState> find(std::string_view name) const {
+    for (const auto& a : app_->addins) {
+      if (same_name(a->path, name) || same_name(file_name_of(a->path), name)) return a;
+    }
+    return nullptr;
+  }
+  std::shared_ptr<AppState> app_;
+};
+
+class LanguageImpl : public ph::Language {
+ public:
+  explicit LanguageImpl(const LanguageInfo& info) : info_(info) {}
+  std::int32_t ID() const override { return info_.id; }
+  std::string NameLocal() const override { return std::string(info_.name); }
+
+ private:
+  const LanguageInfo& info_;
+};
+
+class LanguagesImpl : public ph::Languages {
+ public:
+  std::shared_ptr<ph::Language> Item(std::int32_t id) const override {
+    if (const LanguageInfo* info = find_language(id)) return std::make_shared<LanguageImpl>(*info);
+    raise_host_error(ph::kErrNoSuchMember, "The requested member of the collection does not exist.");
+  }
+};
+
+class ApplicationImpl : public ph::Application {
+ public:
+  explicit ApplicationImpl(std::shared_ptr<AppState> state) : state_(std::move(state)) {}
+
+  std::shared_ptr<ph::Document> ActiveDocument() const override {
+    if (auto doc = state_->active()) return doc;
+    no_document();
+  }
+  std::shared_ptr<ph::Window> ActiveWindow() const override {
+    if (auto doc = state_->active()) return std::make_shared<WindowImpl>(doc->state());
+    no_document();
+  }
+  std::unique_ptr<ph::Range> Selection() const override {
+    if (auto doc = state_->active()) return make_range(doc->state(), 0, 0, true);
+    return nullptr;
+  }
+  std::shared_ptr<ph::CommandBars> CommandBars() override { return state_->bars; }
+  void SetCustomizationContext(const std::shared_ptr<ph::Document>& context) override {
+    ph::object(context);
+    state_->customization_context = context;
+  }
+  std::shared_ptr<ph::Templates> Templates() override { return std::make_shared<TemplatesImpl>(state_); }
+  std::shared_ptr<ph::AddIns> AddIns() override { return std::make_shared<AddInsImpl>(state_); }
+  std::shared_ptr<ph::Languages> Languages() override { return std::make_shared<LanguagesImpl>(); }
+  std::string Version() const override { return state_->version; }
+  std::string StatusBar() const override { return state_->status_bar; }
+  void SetStatusBar(std::string_view text) override { state_->status_bar = std::string(text); }
+
+  ph::EventSubscription Subscribe(ph::ApplicationEvents& sink) override {
+    state_->sinks->push_back(&sink);
+    std::weak_ptr<std::vector<ph::ApplicationEvents*>> sinks = state_->sinks;
+    return ph::EventSubscription([sinks, p = &sink] {
+      if (auto s = sinks.lock()) {
+        if (auto it = std::find(s->begin(), s->end(), p); it != s->end()) s->erase(it);
+      }
+    });
+  }
+
+ private:
+  [[noreturn]] static void no_document() {
+    raise_host_error(ph::kErrNoDocument, "This command is not available because no document is open.");
+  }
+  std::shared_ptr<AppState> state_;
+};
+
+}  // namespace
+
+struct Host::LoadedAddIn {
+  std::string prog_id;
+  std::unique_ptr<platform::DynamicLibrary> library;
+  std::shared_ptr<ph::Dispatch> global;
+  std::unique_ptr<ph::AddInConnection> connect;
+  bool connected = false;
+
+  // Objects first, then the library that holds their code.
+  ~LoadedAddIn() {
+    connect.reset();
+    global.reset();
+    library.reset();
+  }
+};
+
+std::string library_of(std::string_view prog_id) { return std::string(prog_id.substr(0, prog_id.find('.'))); }
+
+Host::Host(HostOptions options) : options_(std::move(options)), state_(std::make_shared<AppState>()) {
+  state_->version = options_.version;
+  auto shared = std::make_shared<BarsShared>();
+  std::weak_ptr<AppState> weak = state_;
+  shared->changed = [weak](const std::string& owner) {
+    if (auto s = weak.lock()) s->mark_changed(owner);
+  };
+  state_->bars = std::make_shared<CommandBarsImpl>(shared);
+  // The host's own bars.
+  auto menu = state_->bars->add_bar(kMenuBar, "");
+  for (const char* caption : {"&File", "&Edit", "&View", "&Insert", "F&ormat", "&Tools", "T&able", "&Window", "&Help"}) {
+    menu->controls()->add_owned(ph::ControlType::kPopup, false, "")->SetCaption(caption);
+  }
+  state_->bars->add_bar("Standard", "");
+  state_->bars->add_bar("Formatting", "");
+  auto normal = std::make_shared<TemplateState>();
+  normal->full_name = kNormalTemplate;
+  state_->templates.push_back(normal);
+  application_ = std::make_shared<ApplicationImpl>(state_);
+}
+
+Host::~Host() {
+  quit();
+  state_->sinks->clear();
+}
+
+std::shared_ptr<ph::Document> Host::open_document(std::string_view text, DocumentOptions options) {
+  auto doc_state = make_document_state(options.name, parse_document_text(text, options.language), options.kind);
+  std::weak_ptr<AppState> weak_app = state_;
+  std::weak_ptr<DocumentState> weak_doc = doc_state;
+  doc_state->selection_changed = [weak_app, weak_doc] {
+    auto app = weak_app.lock();
+    auto doc = weak_doc.lock();
+    if (!app || !doc) return;
+    auto selection = make_range(doc, 0, 0, true);
+    app->fire([&](ph::ApplicationEvents& sink) { sink.WindowSelectionChange(*selection); });
+  };
+  auto doc = std::make_shared<DocumentImpl>(doc_state, state_->bars);
+  state_->documents.push_back(doc);
+  return doc;
+}
+
+std::shared_ptr<ph::Document> Host::open_document_file(const std::string& path, DocumentOptions options) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::invalid_argument(path + ": cannot be read");
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (options.name == DocumentOptions{}.name) options.name = file_name_of(path);
+  try {
+    return open_document(content.str(), options);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(path + ", " + e.what());
+  }
+}
+
+bool Host::close_document(const std::shared_ptr<ph::Document>& doc) {
+  auto it = std::find_if(state_->documents.begin(), state_->documents.end(),
+                         [&](const auto& d) { return d.get() == doc.get(); });
+  if (it == state_->documents.end()) return false;
+  auto impl = *it;
+  bool cancel = false;
+  state_->fire([&](ph::ApplicationEvents& sink) {
+    try {
+      sink.DocumentBeforeClose(*impl, cancel);
+    } catch (const std::exception& e) {
+      log_.push_back(std::string("DocumentBeforeClose failed: ") + e.what());
+    }
+  });
+  if (cancel) return false;
+  impl->state()->closed = true;
+  state_->documents.erase(std::find(state_->documents.begin(), state_->documents.end(), impl));
+  return true;
+}
+
+void Host::select(std::int32_t start, std::int32_t end) {
+  auto doc = state_->active();
+  if (!doc) raise_host_error(ph::kErrNoDocument, "This command is not available because no document is open.");
+  doc->state()->select(start, end);
+}
+
+void Host::use_factories(std::string_view prog_id, ph::CreateConnectFunction* create_connect,
+                         ph::CreateGlobalFunction* create_global) {
+  factories_.insert_or_assign(std::string(prog_id), Factories{create_connect, create_global});
+}
+
+Host::LoadedAddIn* Host::find(std::string_view prog_id) {
+  for (auto& a : addins_) {
+    if (same_name(a->prog_id, prog_id)) return a.get();
+  }
+  return nullptr;
+}
+
+const Host::LoadedAddIn* Host::find(std::string_view prog_id) const {
+  return const_cast<Host*>(this)->find(prog_id);
+}
+
+bool Host::is_connected(std::string_view prog_id) const {
+  const LoadedAddIn* a = find(prog_id);
+  return a != nullptr && a->connected;
+}
+
+std::unique_ptr<Host::LoadedAddIn> Host::load(std::string_view prog_id) {
+  auto addin = std::make_unique<LoadedAddIn>();
+  addin->prog_id = std::string(prog_id);
+  ph::CreateConnectFunction* create_connect = nullptr;
+  ph::CreateGlobalFunction* create_global = nullptr;
+  if (auto f = factories_.find(prog_id); f != factories_.end()) {
+    create_connect = f->second.create_connect;
+    create_global = f->second.create_global;
+  } else {
+    const auto registry = ph::Registry::load(options_.registry_path);
+    const std::string classes = std::string(ph::kClassesRootKey) + "\\";
+    const auto clsid = registry.value(classes + std::string(prog_id) + "\\CLSID", ph::kDefaultValueName);
+    if (!clsid) throw std::runtime_error("the class is not registered");
+    const auto path = registry.value(classes + "CLSID\\" + *clsid + "\\InprocServer32", ph::kDefaultValueName);
+    if (!path || path->empty()) throw std::runtime_error("the class has no library");
+    addin->library = std::make_unique<platform::DynamicLibrary>(*path);
+    create_connect = addin->library->entry<ph::CreateConnectFunction>(ph::kCreateConnectExport);
+    create_global = addin->library->entry<ph::CreateGlobalFunction>(ph::kCreateGlobalExport);
+  }
+  addin->connect.reset(create_connect());
+  if (!addin->connect) throw std::runtime_error("the library made no connection object");
+  addin->global.reset(create_global());
+  return addin;
+}
+
+template <typename Event>
+void Host::guarded(const LoadedAddIn& addin, const char* event, Event&& run) {
+  try {
+    run();
+  } catch (const platform::RuntimeError& e) {
+    log_.push_back(addin.prog_id + " " + event + " failed: " + std::to_string(e.number()) + " " + e.source() +
+                   ": " + e.description());
+  } catch (const std::exception& e) {
+    log_.push_back(addin.prog_id + " " + event + " failed: " + e.what());
+  }
+}
+
+bool Host::connect_as(std::string_view prog_id, ph::ConnectMode mode) {
+  if (is_connected(prog_id)) return true;
+  std::unique_ptr<LoadedAddIn> addin;
+  try {
+    addin = load(prog_id);
+  } catch (const platform::RuntimeError& e) {
+    log_.push_back(std::string(prog_id) + " could not be loaded: " + e.description());
+    return false;
+  } catch (const std::exception& e) {
+    log_.push_back(std::string(prog_id) + " could not be loaded: " + e.what());
+    return false;
+  }
+  ph::CustomData custom;
+  addin->connected = true;
+  guarded(*addin, "OnConnection", [&] { addin->connect->OnConnection(application_, mode, custom); });
+  addins_.push_back(std::move(addin));
+  for (auto& other : addins_) {
+    if (other.get() != addins_.back().get() && other->connected) {
+      guarded(*other, "OnAddInsUpdate", [&] { other->connect->OnAddInsUpdate(custom); });
+    }
+  }
+  return true;
+}
+
+void Host::start() {
+  if (started_) return;
+  started_ = true;
+  std::vector<std::string> startup;
+  try {
+    const auto registry = ph::Registry::load(options_.registry_path);
+    for (const std::string& prog_id : registry.subkeys(ph::kWordAddinsKey)) {
+      const auto behaviour = registry.value(std::string(ph::kWordAddinsKey) + "\\" + prog_id, "LoadBehavior");
+      if (behaviour && *behaviour == "3") startup.push_back(prog_id);
+    }
+  } catch (const std::exception& e) {
+    log_.push_back(std::string("registry: ") + e.what());
+  }
+  for (const std::string& prog_id : startup) connect_as(prog_id, ph::ConnectMode::kStartup);
+  ph::CustomData custom;
+  for (auto& addin : addins_) {
+    if (addin->connected) guarded(*addin, "OnStartupComplete", [&] { addin->connect->OnStartupComplete(custom); });
+  }
+}
+
+bool Host::connect(std::string_view prog_id) { return connect_as(prog_id, ph::ConnectMode::kAfterStartup); }
+
+bool Host::disconnect(std::string_view prog_id) {
+  LoadedAddIn* addin = find(prog_id);
+  if (addin == nullptr) return false;
+  ph::CustomData custom;
+  guarded(*addin, "OnDisconnection", [&] { addin->connect->OnDisconnection(ph::DisconnectMode::kUserClosed, custom); });
+  unload(*addin);
+  return true;
+}
+
+void Host::unload(LoadedAddIn& addin) {
+  std::erase_if(addins_, [&](const auto& a) { return a.get() == &addin; });
+}
+
+void Host::quit() {
+  while (!state_->documents.empty()) {
+    auto doc = state_->documents.back();
+    if (!close_document(doc)) {
+      // Quitting closes every document, whatever a handler said.
+      doc->state()->closed = true;
+      state_->documents.pop_back();
+    }
+  }
+  ph::CustomData custom;
+  for (auto& addin : addins_) {
+    guarded(*addin, "OnBeginShutdown", [&] { addin->connect->OnBeginShutdown(custom); });
+  }
+  for (auto& addin : addins_) {
+    guarded(*addin, "OnDisconnection",
+            [&] { addin->connect->OnDisconnection(ph::DisconnectMode::kHostShutdown, custom); });
+  }
+  addins_.clear();
+  for (auto& a : state_->addins) state_->uninstall(*a);
+  state_->addins.clear();
+  started_ = false;
+}
+
+std::shared_ptr<ph::Dispatch> Host::global_of(std::string_view library) const {
+  for (const auto& a : addins_) {
+    if (a->connected && same_name(library_of(a->prog_id), library) && a->global) return a->global;
+  }
+  return nullptr;
+}
+
+MacroResult Host::call(std::string_view library, std::string_view object, std::string_view member) {
+  MacroResult result;
+  try {
+    auto global = global_of(library);
+    if (!global) raise_host_error(429, "ActiveX component can't create object: " + std::string(library));
+    ph::DispatchValue target = global->Invoke(object);
+    auto* dispatch = std::get_if<std::shared_ptr<ph::Dispatch>>(&target);
+    if (dispatch == nullptr || !*dispatch) raise_host_error(ph::kErrObjectNotSet, "Object variable or With block variable not set");
+    result.value = (*dispatch)->Invoke(member);
+  } catch (const platform::RuntimeError& e) {
+    result = MacroResult{false, e.number(), e.source(), e.description(), {}};
+  } catch (const std::exception& e) {
+    result = MacroResult{false, 0, "", e.what(), {}};
+  }
+  return result;
+}
+
+MacroResult Host::run_macro(std::string_view name) {
+  for (const MacroEntry& m : state_->macros) {
+    if (same_name(m.definition.name, name)) {
+      const MacroEntry entry = m;  // the macro may unload its own template
+      return call(entry.reference, entry.definition.object, entry.definition.member);
+    }
+  }
+  return MacroResult{false, 0, std::string(ph::kHostErrorSource), "The macro cannot be found: " + std::string(name), {}};
+}
+
+MacroResult Host::click(ph::Control& control) {
+  const std::string action = control.OnAction();
+  if (action.empty()) return MacroResult{};
+  return run_macro(action);
+}
+
+bool Host::remove_command_bar(std::string_view name) { return state_->bars->remove_bar(name); }
+
+std::shared_ptr<ph::Control> Host::focused_control() const {
+  auto c = state_->bars->shared()->focused.lock();
+  if (!c || c->deleted()) return nullptr;
+  return c;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,202 @@
+// libquorvane.so as the host loads it: registered in the host's registry
+// file, opened by its path, created through its two factories.  The add-in's
+// folder is a copy of the build's, with the scripted test engine in place of
+// the dictionary engine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "hostsim/commands.h"
+#include "hostsim/host.h"
+#include "hostsim/snapshot.h"
+#include "platform/host/registry.h"
+#include "platform/runtime_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ph = platform::host;
+
+constexpr char kProgId[] = "Quorvane.Connect";
+constexpr char kToolbar[] = "Tolmeda EU/FR Hiztegia";
+// The commands' default library, where tests name none.
+const std::string kNoLibrary = "/nonexistent/libquorvane.so";
+
+class AddInLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("quorvane_library_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    const fs::path build = std::getenv("TOLMEDA_ADDIN_DIR");
+    for (const char* file : {"libquorvane.so", "Quorvane00.dot", "Quorvane.ini", "EUKat03.txt", "ESKat03.txt"}) {
+      fs::copy_file(build / file, folder_ / file);
+    }
+    fs::copy_file(TEST_ENGINE, folder_ / "libmenkarot.so");
+    registry_ = (folder_ / "registry.ini").string();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Registers the copy as `tolmeda register` does.
+  void register_library() {
+    ph::Registry r;
+    r.set_value("HKEY_CLASSES_ROOT\\Quorvane.Connect\\CLSID", "@", "{1}");
+    r.set_value("HKEY_CLASSES_ROOT\\CLSID\\{1}\\InprocServer32", "@", (folder_ / "libquorvane.so").string());
+    r.set_value(std::string(ph::kWordAddinsKey) + "\\Quorvane.Connect", "LoadBehavior", "3");
+    r.save(registry_);
+  }
+
+  bool toolbar_present(hostsim::Host& host) {
+    try {
+      host.application()->CommandBars()->Item(kToolbar);
+      return true;
+    } catch (const platform::RuntimeError&) {
+      return false;
+    }
+  }
+
+  fs::path folder_;
+  std::string registry_;
+};
+
+TEST_F(AddInLibrary, StartsFromTheRegistryAndAnswersThroughItsGlobalObject) {
+  register_library();
+  hostsim::Host host({registry_, "9.0"});
+  host.start();
+  EXPECT_TRUE(host.log().empty()) << host.log().front();
+  ASSERT_TRUE(host.is_connected(kProgId));
+  EXPECT_TRUE(toolbar_present(host));
+  EXPECT_TRUE(fs::exists(folder_ / "Quorvane01.dot"));
+  EXPECT_EQ(std::get<std::string>(host.call("Quorvane", "AddIn", "Version").value), "1.0");
+  EXPECT_EQ(std::get<std::string>(host.call("Quorvane", "AddIn", "Folder").value), folder_.string());
+  const auto word = host.call("Quorvane", "AddIn", "Word");
+  ASSERT_TRUE(word.ok);
+  EXPECT_EQ(std::get<std::shared_ptr<ph::Application>>(word.value), host.application());
+
+  // The host's error 5 reaches the add-in's handler across the library
+  // boundary: the toolbar-gone notice goes to the standard error stream.
+  host.open_document("etxe\n");
+  host.remove_command_bar(kToolbar);
+  ::testing::internal::CaptureStderr();
+  host.select(1, 1);
+  host.select(2, 2);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("Kanpoko arrazoiengatik"), err.rfind("Kanpoko arrazoiengatik"));
+  EXPECT_NE(err.find("Tolmeda EU/FR Hiztegia: Kanpoko arrazoiengatik"), std::string::npos);
+
+  host.quit();
+  EXPECT_FALSE(host.is_connected(kProgId));
+  EXPECT_TRUE(host.log().empty());
+}
+
+TEST_F(AddInLibrary, WithoutACategoryFileStartUpEndsAndTheAddInIsTerminated) {
+  fs::remove(folder_ / "ESKat03.txt");
+  register_library();
+  hostsim::Host host({registry_, "9.0"});
+  host.start();
+  ASSERT_EQ(host.log().size(), 1u);
+  EXPECT_NE(host.log()[0].find("OnStartupComplete failed: 53"), std::string::npos) << host.log()[0];
+  EXPECT_NE(host.log()[0].find("ESKat03.txt"), std::string::npos) << host.log()[0];
+  EXPECT_FALSE(toolbar_present(host));
+  const auto r = host.call("Quorvane", "AddIn", "Version");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.number, -2147217406);
+  EXPECT_EQ(r.source, "Global.AddIn");
+  EXPECT_EQ(host.application()->StatusBar(), "Itxaron Tolmeda EU/FR Hiztegia memorian kargatu arte...");
+}
+
+TEST_F(AddInLibrary, TheToolbarPopupOpensThroughTheTemplatesMacro) {
+  register_library();
+  hostsim::Host host({registry_, "9.0"});
+  host.start();
+  host.open_document("{{es:casa}}\n");
+  host.select(1, 1);
+  auto popup = host.application()->CommandBars()->Item(kToolbar)->FindControl("Kontsulta");
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(host.click(*popup).ok);
+  EXPECT_EQ(hostsim::format_tree(hostsim::snapshot(*popup->Controls())),
+            "| Spanish (Spain-Modern Sort) da uneko hizkuntza [face 463]\n");
+}
+
+struct CommandRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CommandRun run(int (*command)(const std::vector<std::string>&, const std::string&, std::ostream&, std::ostream&),
+               const std::vector<std::string>& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = command(args, kNoLibrary, out, err);
+  return CommandRun{status, out.str(), err.str()};
+}
+
+TEST_F(AddInLibrary, RegisterWritesTheEntriesTheHostStartsFrom) {
+  const std::string library = (folder_ / "libquorvane.so").string();
+  const CommandRun r = run(hostsim::register_command, {"--registry", registry_, library});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Registered Quorvane.Connect (" + library + ") in " + registry_ + "\n");
+  {
+    hostsim::Host host({registry_, "9.0"});
+    host.start();
+    EXPECT_TRUE(host.is_connected(kProgId));
+    EXPECT_TRUE(toolbar_present(host));
+  }
+  EXPECT_EQ(run(hostsim::register_command, {"--registry", registry_, "--unregister"}).status, 0);
+  hostsim::Host host({registry_, "9.0"});
+  host.start();
+  EXPECT_FALSE(host.is_connected(kProgId));
+
+  EXPECT_EQ(run(hostsim::register_command, {"--registry", registry_, (folder_ / "none.so").string()}).status, 2);
+  EXPECT_EQ(run(hostsim::register_command, {"--bogus"}).status, 2);
+}
+
+TEST_F(AddInLibrary, PopupPrintsTheToolbarOrMenuPopupAsATreeOrJson) {
+  const std::string library = (folder_ / "libquorvane.so").string();
+  const std::string doc = (fs::path(TOLMEDA_SOURCE_DIR) / "data/samples/documents/spanish.txt").string();
+  const CommandRun tree = run(hostsim::popup_command, {"--library", library, "--language", "es", doc, "4"});
+  ASSERT_EQ(tree.status, 0) << tree.err;
+  EXPECT_EQ(tree.out, "| Spanish (Spain-Modern Sort) da uneko hizkuntza [face 463]\n");
+
+  const CommandRun json =
+      run(hostsim::popup_command, {"--menu", "--json", "--library", library, "--language", "3082", doc, "3:4"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "{\"file\": \"" + doc +
+                          "\", \"bar\": \"menu\", \"selection\": {\"start\": 3, \"end\": 7, \"text\": \"casa\"}, "
+                          "\"controls\": [{\"type\": \"button\", \"caption\": \"Spanish (Spain-Modern Sort) da uneko "
+                          "hizkuntza\", \"tag\": \"\", \"face\": 463, \"group\": true, \"controls\": []}]}\n");
+}
+
+TEST_F(AddInLibrary, PopupRefusesBadInputAndReportsAnAddInThatCannotStart) {
+  const std::string library = (folder_ / "libquorvane.so").string();
+  const std::string doc = (fs::path(TOLMEDA_SOURCE_DIR) / "data/samples/documents/basque.txt").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {"no offset", {"--library", library, doc}, 2},
+      {"offset past the end", {"--library", library, doc, "100000"}, 2},
+      {"length past the end", {"--library", library, doc, "1:100000"}, 2},
+      {"offset not a number", {"--library", library, doc, "x"}, 2},
+      {"unknown language", {"--language", "xx", doc, "1"}, 2},
+      {"missing file", {"--library", library, (folder_ / "none.txt").string(), "1"}, 2},
+      {"missing library", {"--library", (folder_ / "none.so").string(), doc, "1"}, 3},
+      {"default library missing", {doc, "1"}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandRun r = run(hostsim::popup_command, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_FALSE(r.err.empty());
+  }
+}
+
+}  // namespace
