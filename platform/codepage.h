@@ -24,8 +24,9 @@ std::optional<unsigned char> code_point_to_cp1252(char32_t cp);
 // Windows-1252 bytes to UTF-8.  Total: every byte string has a UTF-8 form.
 std::string utf8_from_cp1252(std::string_view bytes);
 
-// UTF-8 to Windows-1252.  A character with no Windows-1252 code, and each
-// malformed UTF-8 sequence, becomes "?".
+// UTF-8 to Windows-1252.  A character with no Windows-1252 code becomes "?",
+// and so does each byte of a malformed UTF-8 sequence (the same count that
+// utf8_length gives it), so the result has one byte per character.
 std::string cp1252_from_utf8(std::string_view text);
 
 }  // namespace platform

@@ -17,8 +17,10 @@ MessageBoxService* current_service = &default_service;
 
 }  // namespace
 
-void set_message_box_service(MessageBoxService* service) {
+MessageBoxService* set_message_box_service(MessageBoxService* service) {
+  MessageBoxService* previous = current_service;
   current_service = service != nullptr ? service : &default_service;
+  return previous;
 }
 
 void show_message(const std::string& text, const std::string& title, MessageIcon icon) {

@@ -23,9 +23,10 @@ class MessageBoxService {
   virtual void show(const Message& message) = 0;
 };
 
-// The service in use; not owned.  Null restores the default, which writes
-// "title: text" lines to the standard error stream.
-void set_message_box_service(MessageBoxService* service);
+// Sets the service in use (not owned) and returns the one it replaces.  Null
+// restores the default, which writes "title: text" lines to the standard error
+// stream.
+MessageBoxService* set_message_box_service(MessageBoxService* service);
 
 void show_message(const std::string& text, const std::string& title,
                   MessageIcon icon = MessageIcon::kNone);
@@ -37,13 +38,17 @@ class MessageRecorder : public MessageBoxService {
   std::vector<Message> shown;
 };
 
-// Installs a recorder for the lifetime of the object.
+// Installs a recorder for the lifetime of the object, then puts back the
+// service it replaced.
 class ScopedMessageRecorder : public MessageRecorder {
  public:
-  ScopedMessageRecorder() { set_message_box_service(this); }
-  ~ScopedMessageRecorder() override { set_message_box_service(nullptr); }
+  ScopedMessageRecorder() : previous_(set_message_box_service(this)) {}
+  ~ScopedMessageRecorder() override { set_message_box_service(previous_); }
   ScopedMessageRecorder(const ScopedMessageRecorder&) = delete;
   ScopedMessageRecorder& operator=(const ScopedMessageRecorder&) = delete;
+
+ private:
+  MessageBoxService* previous_;
 };
 
 }  // namespace platform

@@ -27,8 +27,15 @@ class RuntimeError : public std::runtime_error {
   std::string description_;
 };
 
-// Error numbers of the run time itself (library binding).
-inline constexpr std::int32_t kErrFileNotFound = 53;       // library not found
+// Error numbers of the run time itself, as the host's scripting run time
+// numbers them.
+inline constexpr std::int32_t kErrInvalidProcedureCall = 5;  // bad argument
+inline constexpr std::int32_t kErrOverflow = 6;              // value does not fit its type
+inline constexpr std::int32_t kErrSubscriptOutOfRange = 9;   // index outside an array
+inline constexpr std::int32_t kErrFileNotFound = 53;         // file or library not found
+inline constexpr std::int32_t kErrPermissionDenied = 70;     // file not readable
+inline constexpr std::int32_t kErrPathFileAccess = 75;       // any other file access failure
+inline constexpr std::int32_t kErrBadFileFormat = 321;       // file content malformed
 inline constexpr std::int32_t kErrEntryPointNotFound = 453;  // library found, entry point missing
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 namespace platform {
 
 char32_t Utf8Reader::next() {
+  if (done()) return kInvalidCodePoint;
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
   const unsigned char b0 = byte(pos_);
   std::size_t len;
@@ -51,6 +52,8 @@ void append_utf8(std::string& out, char32_t cp) {
   } else if (cp < 0x800) {
     out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+    out += "\xEF\xBF\xBD";  // a surrogate has no UTF-8 form: U+FFFD
   } else if (cp < 0x10000) {
     out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
@@ -97,7 +100,8 @@ char32_t to_upper(char32_t cp) {
   if (cp >= 0x139 && cp <= 0x148) return (cp & 1) ? cp : cp - 1;
   if (cp >= 0x14A && cp <= 0x177) return cp & ~char32_t{1};
   if (cp >= 0x179 && cp <= 0x17E) return (cp & 1) ? cp : cp - 1;
-  if (cp >= 0x3B1 && cp <= 0x3C9 && cp != 0x3C2) return cp - 32;
+  if (cp == 0x3C2) return 0x3A3;  // final sigma
+  if (cp >= 0x3B1 && cp <= 0x3C9) return cp - 32;
   if (cp >= 0x430 && cp <= 0x44F) return cp - 32;
   if (cp >= 0x450 && cp <= 0x45F) return cp - 80;
   return cp;

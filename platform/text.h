@@ -10,8 +10,11 @@ namespace platform {
 
 inline constexpr char32_t kInvalidCodePoint = 0xFFFFFFFF;
 
-// Reads code points from UTF-8 text.  A malformed sequence yields
-// kInvalidCodePoint and consumes one byte, so reading always advances.
+// Reads code points from UTF-8 text.  A malformed sequence (bad lead byte,
+// missing continuation, overlong form, surrogate, value past U+10FFFF) yields
+// kInvalidCodePoint and consumes one byte, so reading always advances and each
+// malformed byte counts as one character.  Reading at the end yields
+// kInvalidCodePoint and consumes nothing.
 class Utf8Reader {
  public:
   explicit Utf8Reader(std::string_view text) : text_(text) {}
@@ -24,6 +27,8 @@ class Utf8Reader {
   std::size_t pos_ = 0;
 };
 
+// Appends the UTF-8 form of a code point; a surrogate or a value past U+10FFFF
+// becomes U+FFFD.
 void append_utf8(std::string& out, char32_t cp);
 
 // Number of characters (code points; malformed bytes count one each).

@@ -1,12 +1,21 @@
 #include "addin/core/FuntzioLaguntzaileak.h"
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 #include <utility>
 
+#include "addin/core/globals.h"
+#include "addin/core/indizeak.h"
+#include "platform/codepage.h"
+#include "platform/runtime_error.h"
 #include "platform/text.h"
 
 namespace quorvane::core {
 namespace {
+
+constexpr std::array<std::int32_t, 11> kFrenchLanguages = {1036, 3084,  5132,  6156,  7180, 8204,
+                                                          9228, 10252, 11276, 12300, 13324};
 
 using Pair = std::pair<std::string_view, std::string_view>;
 
@@ -29,7 +38,39 @@ constexpr std::array<Pair, 24> kDecode = {{
     {"2a", "ä"}, {"2e", "ë"}, {"2i", "ï"}, {"2o", "ö"}, {"2u", "ü"},
 }};
 
+// Region labels and their unwrapped form, in the order they are replaced.
+constexpr std::array<Pair, 4> kRegionLabels = {{
+    {"'(Ipar.)'", "'Ipar.'"},
+    {"'(Heg.)'", "'Heg.'"},
+    {"'(GN/Ipar.)'", "'GN/Ipar.'"},
+    {"'(B/G)'", "'B/G'"},
+}};
+
+constexpr char kSource[] = "FuntzioLaguntzaileak";
+
 }  // namespace
+
+bool is_basque(std::int32_t language) { return language == kBasqueLanguage; }
+
+bool is_french(std::int32_t language) {
+  return std::find(kFrenchLanguages.begin(), kFrenchLanguages.end(), language) != kFrenchLanguages.end();
+}
+
+std::string_view lookup_direction(std::int32_t language) { return is_basque(language) ? "1" : "2"; }
+
+LemmaLookup look_up_lemma(std::string_view lemma) {
+  try {
+    return {GetTranslationRecord(lemma, lookup_direction(text_language)), false};
+  } catch (const platform::RuntimeError& e) {
+    const bool missing =
+        e.number() == platform::kErrFileNotFound || e.number() == platform::kErrEntryPointNotFound;
+    return {"", missing};
+  } catch (...) {
+    return {"", false};
+  }
+}
+
+std::string translate_lemma(std::string_view lemma) { return look_up_lemma(lemma).record; }
 
 std::string encode_word(std::string_view text) {
   std::string marked;
@@ -72,6 +113,53 @@ std::string decode_word(std::string_view coded) {
     }
   }
   return out;
+}
+
+void normalize_apostrophes(std::string& text) {
+  text = platform::replace_all(platform::utf8_from_cp1252(platform::cp1252_from_utf8(text)), "\u2019", "'");
+}
+
+bool contains_item(std::string_view text, const std::vector<std::string>& items) {
+  return std::find(items.begin(), items.end(), text) != items.end();
+}
+
+void add_unique(std::string_view text, std::vector<std::string>& items) {
+  if (!contains_item(text, items)) items.emplace_back(text);
+}
+
+std::vector<std::string> order_by_length(const std::vector<std::string>& items, std::size_t count) {
+  if (count == 0 || count > items.size()) {
+    throw platform::RuntimeError(platform::kErrSubscriptOutOfRange, kSource, "Subscript out of range");
+  }
+  std::vector<std::size_t> lengths(items.size());
+  std::transform(items.begin(), items.end(), lengths.begin(),
+                 [](const std::string& s) { return platform::utf8_length(s); });
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return lengths[a] > lengths[b]; });
+  std::vector<std::string> out;
+  out.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) out.push_back(items[order[i]]);
+  return out;
+}
+
+void strip_trailing_return(std::string& text) {
+  if (text.empty()) {
+    throw platform::RuntimeError(platform::kErrInvalidProcedureCall, kSource,
+                                 "Invalid procedure call or argument");
+  }
+  if (text.back() == '\r') text.pop_back();
+}
+
+std::string unwrap_region_labels(std::string_view text) {
+  std::string out(text);
+  for (const auto& [label, unwrapped] : kRegionLabels) out = platform::replace_all(out, label, unwrapped);
+  return out;
+}
+
+std::string strip_markup(std::string_view text) {
+  return platform::replace_all(platform::replace_all(text, "<B>", ""), "<I>", "");
 }
 
 }  // namespace quorvane::core

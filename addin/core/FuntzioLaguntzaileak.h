@@ -1,16 +1,71 @@
 // Shared lookup helpers: the language tests, the dictionary's letter code, and
-// the small list and string clean-ups that every consultation uses.
+// the small list and string clean-ups that every consultation uses.  Text is
+// UTF-8; "character" means a character, not a byte.  Failures raise
+// platform::RuntimeError.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvane::core {
 
+// True exactly for 1069.
+bool is_basque(std::int32_t language);
+// True exactly for the eleven French identifiers the dictionary serves (France,
+// Canada, Luxembourg, Monaco and the African and Caribbean variants); Belgian
+// (2060) and Swiss (4108) French are not among them.
+bool is_french(std::int32_t language);
+
+// The engine's direction code for text of a language: "1" Basque to French
+// for Basque, "2" French to Basque for everything else.
+std::string_view lookup_direction(std::int32_t language);
+
+// The dictionary record of a lemma key, looked up in the direction of
+// `text_language`; the empty text when there is none.  Never fails: any
+// failure below gives the empty text.
+std::string translate_lemma(std::string_view lemma);
+
+// translate_lemma, telling apart a lookup that failed because the engine
+// library or one of its entry points cannot be bound.
+struct LemmaLookup {
+  std::string record;
+  bool engine_missing = false;
+};
+LemmaLookup look_up_lemma(std::string_view lemma);
+
 // The dictionary's letter code.  Letters outside plain ASCII are spelled with
 // digits ("4a" á, "3e" è, "5o" ô, "2u" ü, "2x" æ, "6" ç, "7" œ, "8" ñ) and a
-// capital is written "9" followed by its small letter.  Text is UTF-8.
+// capital is written "9" followed by its small letter.
 std::string encode_word(std::string_view text);
 std::string decode_word(std::string_view coded);
+
+// Rewrites every character through the Windows-1252 code page: the right
+// single quotation mark (U+2019) becomes "'", a character the code page lacks
+// becomes "?".  The number of characters does not change.
+void normalize_apostrophes(std::string& text);
+
+// Whether an item equals `text` exactly.  An empty list contains nothing.
+bool contains_item(std::string_view text, const std::vector<std::string>& items);
+
+// Appends `text` unless the list already contains it.
+void add_unique(std::string_view text, std::vector<std::string>& items);
+
+// The `count` longest items, longest first; equal lengths keep their input
+// order, empty items come last.  Raises RuntimeError 9 when `count` is 0 or
+// larger than the list.
+std::vector<std::string> order_by_length(const std::vector<std::string>& items, std::size_t count);
+
+// Removes one final carriage return.  Raises RuntimeError 5 on an empty text.
+void strip_trailing_return(std::string& text);
+
+// "'(Ipar.)'" to "'Ipar.'", "'(Heg.)'" to "'Heg.'", "'(GN/Ipar.)'" to
+// "'GN/Ipar.'", "'(B/G)'" to "'B/G'", everywhere; bare "(Ipar.)" stays.
+std::string unwrap_region_labels(std::string_view text);
+
+// Removes every "<B>" and "<I>" (exact letter case) and nothing else.
+std::string strip_markup(std::string_view text);
 
 }  // namespace quorvane::core

@@ -50,6 +50,10 @@ struct NetworkDescription {
 
   // Properties in the order they are written.
   std::vector<std::pair<std::string, PropertyValue>> properties;
+
+  // When not empty, written after the record's trailer as a byte block (a
+  // number n, then n bytes) and announced by network flag bit 11.
+  std::vector<std::uint8_t> table;
 };
 
 enum class Layout {

@@ -1,0 +1,56 @@
+#include "addin/core/addin_folder.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace quorvane::core {
+namespace {
+
+std::string& override_folder() {
+  static std::string folder;
+  return folder;
+}
+
+std::string folder_of(const std::string& file) {
+  const auto slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return file.substr(0, slash);
+}
+
+}  // namespace
+
+std::string addin_folder() {
+  if (!override_folder().empty()) return override_folder();
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&addin_folder), &info) != 0 && info.dli_fname != nullptr) {
+    // A module loaded by a relative name (a program started as "build/bin/x")
+    // is named relative to the current folder.
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(info.dli_fname, error);
+    return folder_of(error ? std::string(info.dli_fname) : absolute.lexically_normal().string());
+  }
+  return ".";
+}
+
+std::string addin_path(std::string_view file_name) {
+  std::string folder = addin_folder();
+  if (folder.empty() || folder.back() != '/') folder.push_back('/');
+  folder.append(file_name);
+  return folder;
+}
+
+void set_addin_folder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  override_folder() = std::move(folder);
+}
+
+bool addin_folder_overridden() { return !override_folder().empty(); }
+
+std::string sibling_library_name(std::string_view file_name) {
+  return addin_folder_overridden() ? addin_path(file_name) : std::string(file_name);
+}
+
+}  // namespace quorvane::core

@@ -1,0 +1,29 @@
+// The add-in's folder: where the add-in library lies, and with it its sibling
+// libraries and every data file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane::core {
+
+// The folder, without a trailing "/".  It is the folder of the loaded module
+// that holds this code, unless an override is set.
+std::string addin_folder();
+
+// The folder followed by "/" and a file name.
+std::string addin_path(std::string_view file_name);
+
+// Sets the folder for programs and tests that do not run from the add-in
+// library itself (the command line, the unit tests).  While it is set, the
+// sibling libraries are loaded from it too (sibling_library_name).  An empty
+// text removes the override.
+void set_addin_folder(std::string folder);
+bool addin_folder_overridden();
+
+// The name under which a sibling library is bound: its bare file name, found
+// by the ordinary library search (the add-in library carries RUNPATH=$ORIGIN),
+// or its path inside the overriding folder.
+std::string sibling_library_name(std::string_view file_name);
+
+}  // namespace quorvane::core

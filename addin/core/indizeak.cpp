@@ -1,0 +1,90 @@
+#include "addin/core/indizeak.h"
+
+#include <array>
+#include <limits>
+#include <memory>
+
+#include "addin/core/addin_folder.h"
+#include "platform/codepage.h"
+#include "platform/dynamic_library.h"
+#include "platform/runtime_error.h"
+#include "platform/text.h"
+
+namespace quorvane::core {
+namespace {
+
+using Hasieratu = std::int32_t(const char*, const char*, std::int32_t, const char*, const char*,
+                               std::int32_t);
+using ItzulpenaLortu = std::int32_t(const char*, const char*, char*);
+using Berreskuratu = std::int32_t();
+
+std::unique_ptr<platform::DynamicLibrary>& engine_slot() {
+  static std::unique_ptr<platform::DynamicLibrary> engine;
+  return engine;
+}
+
+// The engine library under its current name, bound on first use.
+platform::DynamicLibrary& engine() {
+  auto& slot = engine_slot();
+  const std::string name = sibling_library_name(kEngineLibrary);
+  if (!slot || slot->file_name() != name) slot = std::make_unique<platform::DynamicLibrary>(name);
+  return *slot;
+}
+
+std::string ansi_path(const char* file_name) { return platform::cp1252_from_utf8(addin_path(file_name)); }
+
+}  // namespace
+
+void indizeak::Kargatu() {
+  auto* hasieratu = engine().entry<Hasieratu>("hasieratu");
+  const std::string eufr = ansi_path(kBasqueFrenchDictionary);
+  const std::string hzeuvc = ansi_path(kBasqueFrenchCompanion);
+  const std::string freu = ansi_path(kFrenchBasqueDictionary);
+  const std::string hzfrvc = ansi_path(kFrenchBasqueCompanion);
+  loaded_ = hasieratu(eufr.c_str(), hzeuvc.c_str(), kBasqueFrenchNumber, freu.c_str(), hzfrvc.c_str(),
+                      kFrenchBasqueNumber) == 1;
+}
+
+void indizeak::deskargatu() {
+  auto* berreskuratu = engine().entry<Berreskuratu>("berreskuratu");
+  loaded_ = berreskuratu() != 1;
+}
+
+std::string indizeak::itzulpena(std::string_view key, std::string_view direction) {
+  auto* itzulpena_lortu = engine().entry<ItzulpenaLortu>("itzulpena_lortu");
+  const std::string ansi_key = platform::cp1252_from_utf8(key);
+  const std::string ansi_direction = platform::cp1252_from_utf8(direction);
+  std::array<char, kResultBufferSize> buffer;
+  buffer.fill(' ');
+  const std::int32_t result = itzulpena_lortu(ansi_key.c_str(), ansi_direction.c_str(), buffer.data());
+  if (result > std::numeric_limits<std::int16_t>::max() || result < std::numeric_limits<std::int16_t>::min()) {
+    throw platform::RuntimeError(platform::kErrOverflow, "indizeak", "Overflow");
+  }
+  if (result <= 0) return std::to_string(result);
+  // The engine text ends at its NUL; the spaces behind it are the buffer's own
+  // filling.  An engine that wrote no NUL gets its text without the filling,
+  // and nothing of the text is dropped.
+  std::string_view text(buffer.data(), buffer.size());
+  const auto nul = text.find('\0');
+  text = nul == std::string_view::npos ? platform::trim_spaces(text)
+                                       : platform::trim_left_spaces(text.substr(0, nul));
+  return platform::utf8_from_cp1252(text);
+}
+
+indizeak& indizeak_instance() {
+  static indizeak instance;
+  return instance;
+}
+
+std::string GetTranslationRecord(std::string_view key, std::string_view direction) {
+  const std::string text = indizeak_instance().itzulpena(key, direction);
+  if (text == "0") return {};
+  const auto tab = text.find('\t');
+  if (tab == std::string::npos) return {};
+  const auto next = text.find('\t', tab + 1);
+  return text.substr(tab + 1, next == std::string::npos ? std::string::npos : next - tab - 1);
+}
+
+void unbind_engine() { engine_slot().reset(); }
+
+}  // namespace quorvane::core

@@ -1,0 +1,150 @@
+#include "addin/core/translation_record.h"
+
+#include <cstddef>
+
+namespace quorvane::core {
+namespace {
+
+constexpr std::string_view kDivisionMarker = "<H>";
+constexpr std::string_view kSectionMarker = "<A>";
+constexpr std::string_view kCategoryMarker = "<KAT>";
+constexpr std::string_view kAeoMarker = "<AEO>";
+constexpr std::string_view kAmsMarker = "<AMS>";
+constexpr std::string_view kSenseBlockMarker = "<KM>";
+constexpr std::string_view kEo1Marker = "<KM_EO1>";
+constexpr std::string_view kMs1Marker = "<KM_MS1>";
+constexpr std::string_view kItemMarker = "<K>";
+constexpr std::string_view kLatMarker = "<LAT>";
+constexpr std::string_view kEo2Marker = "<KM_EO2>";
+constexpr std::string_view kMs2Marker = "<KM_MS2>";
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+std::size_t find_marker(std::string_view text, std::string_view marker, std::size_t from) {
+  if (marker.empty() || text.size() < marker.size()) return std::string_view::npos;
+  for (std::size_t i = from; i + marker.size() <= text.size(); ++i) {
+    std::size_t k = 0;
+    while (k < marker.size() && ascii_lower(text[i + k]) == ascii_lower(marker[k])) ++k;
+    if (k == marker.size()) return i;
+  }
+  return std::string_view::npos;
+}
+
+// Reads fields one after the other: each is the text up to its marker.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view text) : rest_(text) {}
+
+  // The text before the marker, and moves past the marker.  When the marker is
+  // missing the field is empty and the text stays for the next field.
+  std::string field(std::string_view marker) {
+    const auto at = find_marker(rest_, marker, 0);
+    if (at == std::string_view::npos) return {};
+    std::string text(rest_.substr(0, at));
+    rest_.remove_prefix(at + marker.size());
+    return text;
+  }
+
+  std::string_view rest() const { return rest_; }
+
+ private:
+  std::string_view rest_;
+};
+
+SenseBlock read_sense_block(std::string_view text) {
+  SenseBlock block;
+  FieldReader reader(text);
+  block.eo1 = reader.field(kEo1Marker);
+  block.ms1 = reader.field(kMs1Marker);
+  const auto pieces = cut_at_marker(reader.rest(), kItemMarker);
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) block.equivalents.emplace_back(pieces[i]);
+  FieldReader tail(pieces.back());
+  block.lat = tail.field(kLatMarker);
+  block.eo2 = tail.field(kEo2Marker);
+  block.ms2 = tail.field(kMs2Marker);
+  return block;
+}
+
+void add_if_not_empty(std::vector<Line>& lines, Field field, const std::string& text) {
+  if (!text.empty()) lines.push_back({field, std::string(static_cast<std::size_t>(indent_of(field)), ' ') + text});
+}
+
+}  // namespace
+
+std::vector<std::string_view> cut_at_marker(std::string_view text, std::string_view marker) {
+  std::vector<std::string_view> pieces;
+  std::size_t pos = 0;
+  for (auto at = find_marker(text, marker, 0); at != std::string_view::npos;
+       at = find_marker(text, marker, pos)) {
+    pieces.push_back(text.substr(pos, at - pos));
+    pos = at + marker.size();
+  }
+  pieces.push_back(text.substr(pos));
+  return pieces;
+}
+
+SectionBody read_section_body(std::string_view body_text) {
+  SectionBody body;
+  FieldReader reader(body_text);
+  body.aeo = reader.field(kAeoMarker);
+  body.ams = reader.field(kAmsMarker);
+  for (const auto block : cut_at_marker(reader.rest(), kSenseBlockMarker)) {
+    body.sense_blocks.push_back(read_sense_block(block));
+  }
+  return body;
+}
+
+std::vector<Division> read_record(std::string_view record) {
+  std::vector<Division> divisions;
+  for (const auto division_text : cut_at_marker(record, kDivisionMarker)) {
+    Division& division = divisions.emplace_back();
+    for (const auto section_text : cut_at_marker(division_text, kSectionMarker)) {
+      Section& section = division.sections.emplace_back();
+      FieldReader reader(section_text);
+      section.category = reader.field(kCategoryMarker);
+      section.body_text = std::string(cut_at_marker(reader.rest(), kCategoryMarker).front());
+      section.body = read_section_body(section.body_text);
+    }
+  }
+  return divisions;
+}
+
+std::vector<std::string> split_section_bodies(std::string_view joined) {
+  std::vector<std::string> bodies;
+  for (const auto division : cut_at_marker(joined, kDivisionMarker)) {
+    for (const auto body : cut_at_marker(division, kSectionMarker)) bodies.emplace_back(body);
+  }
+  return bodies;
+}
+
+int indent_of(Field field) {
+  switch (field) {
+    case Field::kAeo:
+    case Field::kAms:
+      return 0;
+    case Field::kEquivalent:
+      return 6;
+    default:
+      return 3;
+  }
+}
+
+std::vector<Line> unindented_lines(const SectionBody& body) {
+  std::vector<Line> lines;
+  add_if_not_empty(lines, Field::kAeo, body.aeo);
+  add_if_not_empty(lines, Field::kAms, body.ams);
+  return lines;
+}
+
+std::vector<Line> sense_block_lines(const SenseBlock& block) {
+  std::vector<Line> lines;
+  add_if_not_empty(lines, Field::kKmEo1, block.eo1);
+  add_if_not_empty(lines, Field::kKmMs1, block.ms1);
+  for (const auto& item : block.equivalents) lines.push_back({Field::kEquivalent, "      " + item});
+  add_if_not_empty(lines, Field::kLat, block.lat);
+  add_if_not_empty(lines, Field::kKmEo2, block.eo2);
+  add_if_not_empty(lines, Field::kKmMs2, block.ms2);
+  return lines;
+}
+
+}  // namespace quorvane::core

@@ -1,0 +1,136 @@
+// The consultation window's logic without widgets: from the consulted word to
+// the lemma, category and equivalents lists, as plain data.  The window is a
+// thin layer that shows this state and forwards its controls' events here.
+//
+// Field names are the window's control names: cmbLema (lemmas), lblLemaKop
+// (lemma count), cmbKategoria (categories), lblKategoriaKop (category count),
+// lsbOrdainak (equivalents).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "addin/core/FuntzioLaguntzaileak.h"
+#include "platform/ordered_map.h"
+
+namespace quorvane::ui {
+
+// The separator between two section bodies is this many "-"; between two sense
+// blocks of one body the same after three spaces.
+inline constexpr std::size_t kSeparatorDashes = 116;
+// Width added to the widest line of the equivalents list for its horizontal
+// extent, in pixels, and the spaces measured after each line.
+inline constexpr int kExtentMargin = 50;
+inline constexpr char kMeasuredTrailer[] = "       ";
+
+inline constexpr char kNotFoundBasque[] = "Ez du itzulpena aurkitu";
+inline constexpr char kNotFoundFrench[] = "N'a pas trouvé la traduction";
+inline constexpr char kEngineMissingText[] = "Ez dago Tolmeda EU/FR Hiztegia kargatua!";
+inline constexpr char kEngineMissingTitle[] = "Tolmeda";
+inline constexpr char kNoCategory[] = "---";
+
+// A drop-down list.
+struct ChoiceList {
+  std::vector<std::string> items;
+  std::optional<std::size_t> chosen;
+  bool enabled = true;
+
+  // The text of the chosen entry, or the empty text.
+  const std::string& text() const;
+  void clear() {
+    items.clear();
+    chosen.reset();
+  }
+};
+
+struct EquivalentsList {
+  std::vector<std::string> lines;
+  bool enabled = true;
+  int horizontal_extent = 0;  // the horizontal scroll range, in pixels
+};
+
+struct ConsultationView {
+  ChoiceList cmbLema;
+  std::string lblLemaKop;
+  ChoiceList cmbKategoria;
+  std::string lblKategoriaKop;
+  std::string category_tooltip;  // cmbKategoria's tooltip text
+  EquivalentsList lsbOrdainak;
+};
+
+// What the consultation asks of the rest of the add-in.  Missing services get
+// the defaults noted.
+struct ConsultationServices {
+  // The candidate list of a word (items "tag/lemma" joined by ",").  Default:
+  // the word's own item, "EDL/" and the word in the letter code.
+  std::function<std::string(const std::string& word)> lemmatize_variants;
+  // The record of a lemma key, in the direction of core::text_language.
+  // Default: core::look_up_lemma.
+  std::function<core::LemmaLookup(const std::string& lemma_key)> look_up;
+  // The host's readable name of a language identifier.  Default: the number.
+  std::function<std::string(std::int32_t language)> language_name;
+  // The category name tables for the tooltip.  Default: the add-in's
+  // Kategoriak instance.
+  std::function<std::string(const std::string& category, bool basque)> category_name;
+  // The width of a line of the equivalents list in the list's font, in
+  // pixels.  Default: one per character.
+  std::function<int(const std::string& text)> text_width;
+};
+
+// The candidate list of a word that no lemmatizer analyses: "EDL/" and the word
+// in the letter code.
+std::string word_as_candidate(const std::string& word);
+
+class Consultation {
+ public:
+  explicit Consultation(ConsultationServices services = {});
+
+  // Looks up `current_word` in the direction of core::text_language and fills
+  // the lists: the lemmas that have a record, in lookup order, and the first
+  // lemma's categories and lines (through choose_lemma).
+  void ConsultWord(std::string current_word);
+
+  // The typed-word lookup: the word without its end spaces, Basque to French
+  // or French to Basque.
+  void consult_typed_word(const std::string& typed, bool basque_to_french);
+
+  // Fills the category list for a lemma (display form) and chooses its first
+  // category.
+  void ShowLemmaCategories(const std::string& lemma);
+  // Fills the equivalents list with the lines of a lemma and category text.
+  void ShowEquivalents(const std::string& lemma, const std::string& category);
+  // Empties and disables the three lists and both count captions.
+  void ClearResults();
+  void EzDuItzulpenaAurkitu();
+  void EzDaHizkuntzaEgokia();
+  // The tooltip of the category list: the full name of the chosen category.
+  void SetCategoryToolTip();
+
+  // Widens the equivalents list's horizontal extent to `testua` when it is
+  // wider than `momentuko_X`; returns the new widest width.
+  int ordainen_kutxaren_tamaina_aldatu(int momentuko_X, const std::string& testua);
+
+  // Choosing an entry, by the user or the program: the lists' Click events.
+  void choose_lemma(std::size_t index);
+  void choose_category(std::size_t index);
+
+  const ConsultationView& view() const { return view_; }
+  // Key: category text, "|", display lemma.  Value: the section bodies of that
+  // lemma and category, joined by "<A>" or "<H>".
+  const platform::OrderedMap& section_map() const { return section_map_; }
+
+ private:
+  // Steps of ConsultWord after the candidate list is known.
+  void consult_candidates(const std::string& candidates);
+  void add_record(const std::string& display_lemma, const std::string& record);
+
+  ConsultationServices services_;
+  ConsultationView view_;
+  platform::OrderedMap section_map_;
+};
+
+}  // namespace quorvane::ui

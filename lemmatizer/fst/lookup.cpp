@@ -1,0 +1,455 @@
+#include "lookup.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "format.h"
+#include "views.h"
+
+namespace vastrel::fst {
+
+namespace f = format;
+
+// --- Input tables ----------------------------------------------------------
+
+std::uint32_t InputTable::child(std::uint32_t node, std::uint8_t b) const {
+  for (std::uint32_t c = nodes_[node].first_child; c != 0; c = nodes_[c].next_sibling)
+    if (nodes_[c].byte == b) return c;
+  return 0;
+}
+
+std::uint32_t InputTable::make_child(std::uint32_t node, std::uint8_t b) {
+  if (std::uint32_t c = child(node, b)) return c;
+  const auto c = static_cast<std::uint32_t>(nodes_.size());
+  Node n;
+  n.byte = b;
+  n.next_sibling = nodes_[node].first_child;
+  nodes_.push_back(n);
+  nodes_[node].first_child = c;
+  return c;
+}
+
+void InputTable::add(SymbolId symbol) {
+  const std::string& name = symbols().text(symbol);
+  if (name.empty()) return;
+  auto b = static_cast<std::uint8_t>(name[0]);
+  if (root_[b] == 0) {
+    root_[b] = static_cast<std::uint32_t>(nodes_.size());
+    Node n;
+    n.byte = b;
+    nodes_.push_back(n);
+  }
+  std::uint32_t node = root_[b];
+  for (std::size_t i = 1; i < name.size(); ++i) node = make_child(node, static_cast<std::uint8_t>(name[i]));
+  nodes_[node].symbol = symbol;
+}
+
+void InputTable::finish(bool other) {
+  auto give = [this](std::uint8_t b, SymbolId s, bool only_if_empty) {
+    if (root_[b] == 0) {
+      root_[b] = static_cast<std::uint32_t>(nodes_.size());
+      Node n;
+      n.byte = b;
+      nodes_.push_back(n);
+    } else if (only_if_empty && nodes_[root_[b]].symbol != kNoSymbol) {
+      return;
+    }
+    nodes_[root_[b]].symbol = s;
+  };
+  give(0, kEpsilon, false);
+  if (other)
+    for (int b = 2; b < 256; ++b) give(static_cast<std::uint8_t>(b), kOther, true);
+}
+
+std::size_t InputTable::tokenize(std::string_view text, SymbolId* out) const {
+  std::size_t count = 0;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    std::uint32_t node = root_[static_cast<std::uint8_t>(text[i])];
+    SymbolId best = kNoSymbol;
+    std::size_t best_end = 0;
+    std::size_t j = i;
+    while (node != 0) {
+      ++j;
+      if (nodes_[node].symbol != kNoSymbol) {
+        best = nodes_[node].symbol;
+        best_end = j;
+      }
+      if (j == n || nodes_[node].first_child == 0) break;
+      node = child(node, static_cast<std::uint8_t>(text[j]));
+    }
+    if (best != kNoSymbol) {
+      out[count++] = best;
+      i = best_end;
+    } else {
+      out[count++] = kOther;
+      i = std::max(j, i + 1);
+    }
+  }
+  out[count] = kNoSymbol;
+  return count;
+}
+
+// --- Search ----------------------------------------------------------------
+
+namespace {
+
+using views::CompactView;
+using views::Cursor;
+using views::StandardView;
+using views::StateRef;
+
+enum class Stage : std::uint8_t { kEnter, kStarSkipped, kStarRepeated, kArcs, kEndArcs };
+
+struct Frame {
+  StateRef state;
+  Cursor cursor;
+  Label pending_label;
+  StateRef pending_target;
+  std::uint32_t token = 0;
+  std::uint32_t path_size = 0;
+  Stage stage = Stage::kEnter;
+  bool repeat = false;
+  bool counted = false;
+  bool pending = false;
+};
+
+}  // namespace
+
+struct Kit::Frames {
+  std::vector<Frame> stack;
+};
+
+Kit::Kit() : path_(new Label[kPathLimit]), frames_(std::make_unique<Frames>()) {
+  tokens_.resize(kMinTokenBuffer, kNoSymbol);
+}
+Kit::~Kit() = default;
+
+Kit& kit() {
+  static Kit instance;
+  return instance;
+}
+
+void Kit::initialise() {
+  intern_special_symbols();
+  any_ = symbols().intern(AtomKind::kString, raw_from_text(kAnyName));
+  star_ = symbols().find(AtomKind::kString, raw_from_text(kStarName));
+}
+
+bool Kit::push_label(const Label& label) {
+  if (path_size_ >= kPathLimit) {
+    std::fprintf(errors_, "\n*** Recursion exceeds limit (%d). Aborting...\n", static_cast<int>(kPathLimit));
+    go_on_ = false;
+    return false;
+  }
+  path_[path_size_++] = label;
+  return true;
+}
+
+template <class View>
+void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Direction direction,
+              ResultCallback on_result) {
+  const Side in = input_side(direction);
+  const std::vector<Label>& labels = view.labels();
+  std::vector<Frame>& stack = frames_->stack;
+  stack.clear();
+  if (loop_limit_) visits_.assign(view.key_space(), 0);
+  const std::size_t token_count = tokens.size();
+  auto token_at = [&](std::uint32_t i) { return i < token_count ? tokens[i] : kNoSymbol; };
+
+  auto enter = [&](const StateRef& s, std::uint32_t token, bool repeat) {
+    Frame fr;
+    fr.state = s;
+    fr.token = token;
+    fr.repeat = repeat;
+    fr.path_size = static_cast<std::uint32_t>(path_size_);
+    stack.push_back(fr);
+  };
+  auto leave = [&]() {
+    Frame& fr = stack.back();
+    if (fr.counted) --visits_[fr.state.id];
+    path_size_ = fr.path_size;
+    stack.pop_back();
+  };
+
+  enter(view.start(), 0, false);
+  while (!stack.empty()) {
+    Frame& fr = stack.back();
+    switch (fr.stage) {
+      case Stage::kEnter: {
+        if (loop_limit_) {
+          if (fr.state.id >= visits_.size() || visits_[fr.state.id] >= 2) {
+            leave();
+            break;
+          }
+          ++visits_[fr.state.id];
+          fr.counted = true;
+        }
+        if (!go_on_) {
+          leave();
+          break;
+        }
+        const SymbolId current = token_at(fr.token);
+        if (current == kNoSymbol) {
+          if (view.is_final(fr.state)) {
+            ++results_;
+            on_result(std::span<const Label>(path_.get(), path_size_));
+          }
+          fr.stage = Stage::kEndArcs;
+          fr.cursor = view.begin(fr.state);
+        } else if (star_rule_ && star_ != kNoSymbol && token_at(fr.token + 1) == star_) {
+          fr.stage = Stage::kStarSkipped;
+          const StateRef s = fr.state;
+          const std::uint32_t after = fr.token + 2;
+          enter(s, after, false);
+        } else {
+          fr.stage = Stage::kArcs;
+          fr.cursor = view.begin(fr.state);
+        }
+        break;
+      }
+      case Stage::kStarSkipped: {
+        if (!go_on_) {
+          leave();
+          break;
+        }
+        tokens[fr.token + 1] = tokens[fr.token];
+        fr.stage = Stage::kStarRepeated;
+        const StateRef s = fr.state;
+        const std::uint32_t copy = fr.token + 1;
+        enter(s, copy, true);
+        break;
+      }
+      case Stage::kStarRepeated:
+        tokens[fr.token + 1] = star_;
+        leave();
+        break;
+      case Stage::kEndArcs: {
+        path_size_ = fr.path_size;
+        std::uint32_t index;
+        StateRef target;
+        bool descended = false;
+        while (go_on_ && view.next(fr.cursor, index, target)) {
+          const Label& label = labels[index];
+          if (label.on(in) != kEpsilon) continue;
+          if (!push_label(label)) break;
+          const std::uint32_t token = fr.token;
+          const bool repeat = fr.repeat;
+          enter(target, token, repeat);
+          descended = true;
+          break;
+        }
+        if (!descended) leave();
+        break;
+      }
+      case Stage::kArcs: {
+        path_size_ = fr.path_size;
+        if (!go_on_) {
+          leave();
+          break;
+        }
+        if (fr.pending) {
+          fr.pending = false;
+          const Label label = fr.pending_label;
+          const StateRef target = fr.pending_target;
+          const std::uint32_t token = fr.token;
+          if (push_label(label)) enter(target, token, true);
+          break;
+        }
+        const SymbolId current = token_at(fr.token);
+        std::uint32_t index;
+        StateRef target;
+        bool descended = false;
+        while (view.next(fr.cursor, index, target)) {
+          const Label& label = labels[index];
+          const SymbolId input = label.on(in);
+          if (input == kEpsilon) {
+            if (fr.repeat && set.is_blocking(label.upper)) continue;
+            if (!push_label(label)) break;
+            const std::uint32_t token = fr.token;
+            const bool repeat = fr.repeat;
+            enter(target, token, repeat);
+            descended = true;
+            break;
+          }
+          if (input == current || (current == any_ && !set.is_blocking(label.upper))) {
+            if (!push_label(label)) break;
+            if (fr.repeat) {
+              fr.pending = true;
+              fr.pending_label = label;
+              fr.pending_target = target;
+            }
+            const std::uint32_t token = fr.token + 1;
+            enter(target, token, false);
+            descended = true;
+            break;
+          }
+        }
+        if (!descended) leave();
+        break;
+      }
+    }
+  }
+}
+
+int Kit::search(std::span<SymbolId> tokens, const NetworkSet& set, Direction direction, ResultCallback on_result) {
+  if (searching_) return 0;
+  searching_ = true;
+  go_on_ = true;
+  results_ = 0;
+  path_size_ = 0;
+  if (star_ == kNoSymbol || any_ == kNoSymbol) {
+    star_ = symbols().find(AtomKind::kString, raw_from_text(kStarName));
+    any_ = symbols().find(AtomKind::kString, raw_from_text(kAnyName));
+  }
+  const Network& net = set.lookup;
+  try {
+    if (!net.compacted) {
+      StandardView view(net);
+      run(view, tokens, set, direction, on_result);
+    } else if (net.block.empty()) {
+      // A block without bytes holds no arcs: only the start state.
+      if (net.start_final() && (tokens.empty() || tokens[0] == kNoSymbol)) {
+        ++results_;
+        on_result(std::span<const Label>(path_.get(), 0));
+      }
+    } else {
+      const int kind = net.block[0];
+      if (kind <= f::kKindMaxFileKind) {
+        CompactView view(net, kind);
+        run(view, tokens, set, direction, on_result);
+      } else if (kind == f::kKindUnsupported || kind == f::kKindAddress) {
+        // Kind 99 holds memory addresses of the program that wrote it; read
+        // from a file they point nowhere, so it is refused like kind 100.
+        std::fputs(kUnsupportedKindMessage, output_);
+      } else {
+        std::fprintf(errors_, "** ERROR: %s in '%s' (%d) **\n", "Bad first byte", "INIT_COMPACT_NET_GLOBALS", kind);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // The frame stack could not grow: the results so far stay reported.
+    std::fprintf(errors_, "** ERROR: %s in '%s' (%d) **\n", "Out of memory", "search", 0);
+    for (auto& fr : frames_->stack)
+      if (fr.stage == Stage::kStarRepeated) tokens[fr.token + 1] = star_;
+  }
+  frames_->stack.clear();
+  path_size_ = 0;
+  searching_ = false;
+  return results_;
+}
+
+// --- Tokens and loading ----------------------------------------------------
+
+std::span<SymbolId> Kit::tokenize(const NetworkSet& set, Direction direction, std::string_view text) {
+  static SymbolId refused[1] = {kNoSymbol};
+  if (searching_) return {refused, 1};
+  if (tokens_.size() < text.size() + 1) tokens_.resize(text.size() + 1);
+  const InputTable& table = direction == Direction::kAnalysis ? set.analysis_input : set.generation_input;
+  const std::size_t n = table.tokenize(text, tokens_.data());
+  return {tokens_.data(), n + 1};
+}
+
+namespace {
+
+constexpr std::string_view kDefaultBlocking[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8",
+                                                 "9", "#", "<", ">", "'", ".", "(", ")", "/"};
+
+void mark_blocking(std::vector<std::uint8_t>& marks, std::string_view raw) {
+  for (AtomKind kind : {AtomKind::kInteger, AtomKind::kCharacter, AtomKind::kString, AtomKind::kSymbol}) {
+    const SymbolId s = symbols().find(kind, raw);
+    if (s != kNoSymbol) marks[static_cast<std::size_t>(s)] = 1;
+  }
+}
+
+void build_input_table(InputTable& table, const Network& net, Side side, SymbolId any, SymbolId star) {
+  bool other = false;
+  for (const Label& label : net.labels) {
+    if (!net.in_alphabet(label)) continue;
+    if (!label.pair && label.upper == kOther) other = true;
+    if (!label.pair && (label.upper == kEpsilon || label.upper == kOther)) continue;
+    const SymbolId s = label.on(side);
+    if (s == kEpsilon || s == kOther) continue;
+    table.add(s);
+  }
+  if (any != kNoSymbol) table.add(any);
+  if (star != kNoSymbol) table.add(star);
+  table.finish(other);
+}
+
+bool vectorized(const Network& net) {
+  const Property* p = net.property("VECTORIZE-N");
+  return p != nullptr && p->value.root().type == f::kObjectInteger && p->value.root().integer >= 1;
+}
+
+}  // namespace
+
+std::unique_ptr<NetworkSet> Kit::make_set(std::vector<Network> networks) {
+  if (networks.empty()) return nullptr;
+  initialise();
+  auto set = std::make_unique<NetworkSet>();
+  set->lookup = std::move(networks.front());
+  for (std::size_t i = 1; i < networks.size(); ++i) set->others.push_back(std::move(networks[i]));
+  for (std::size_t i = 0; i < set->others.size(); ++i) {
+    if (!vectorized(set->others[i])) {
+      std::fprintf(errors_, "WARNING: Transducer %d not vectorized, ", static_cast<int>(i + 1));
+      std::fputs(" needs :VECTORIZE-N 1 property\n", errors_);
+      break;
+    }
+  }
+  build_input_table(set->generation_input, set->lookup, Side::kUpper, any_, star_);
+  const Network& analysis = set->others.empty() ? set->lookup : set->others.back();
+  build_input_table(set->analysis_input, analysis, Side::kLower, any_, star_);
+
+  set->blocking.assign(symbols().size(), 0);
+  const Property* p = set->lookup.property("BLOCKING-SYMBOLS");
+  if (p != nullptr && p->value.root().type == f::kObjectSequence &&
+      p->value.root().element_type == f::kObjectString) {
+    for (std::uint32_t e : p->value.root().elements) mark_blocking(set->blocking, p->value.nodes[e].name);
+  } else {
+    for (std::string_view name : kDefaultBlocking) mark_blocking(set->blocking, raw_from_text(name));
+  }
+  return set;
+}
+
+std::unique_ptr<NetworkSet> Kit::load_for_lookup(std::span<const std::uint8_t> bytes) {
+  initialise();
+  std::optional<TransducerFile> file = read_transducer(bytes, ReadOptions{errors_, progress_});
+  if (!file || file->stopped_early) return nullptr;
+  try {
+    return make_set(std::move(file->networks));
+  } catch (const std::bad_alloc&) {
+    std::fprintf(errors_, "** ERROR: %s in '%s' (%d) **\n", "Out of memory", "load", 0);
+    return nullptr;
+  }
+}
+
+std::unique_ptr<NetworkSet> Kit::load_for_lookup(std::FILE* file) {
+  std::vector<std::uint8_t> bytes;
+  if (!read_whole_file(file, bytes)) return nullptr;
+  return load_for_lookup(bytes);
+}
+
+// --- Text --------------------------------------------------------------------
+
+int path_to_text(std::span<const Label> path, Side side, char* out, int cap) {
+  if (cap <= 0) return cap;
+  std::size_t length = 0;
+  const SymbolTable& table = symbols();
+  for (const Label& label : path) {
+    const SymbolId s = label.on(side);
+    if (s == kEpsilon) continue;
+    const std::string& name = table.text(s);
+    if (length + name.size() >= static_cast<std::size_t>(cap)) {
+      out[length] = '\0';
+      return cap;
+    }
+    std::memcpy(out + length, name.data(), name.size());
+    length += name.size();
+  }
+  out[length] = '\0';
+  return static_cast<int>(length);
+}
+
+}  // namespace vastrel::fst

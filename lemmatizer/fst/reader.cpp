@@ -1,0 +1,630 @@
+#include "reader.h"
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "format.h"
+
+namespace vastrel::fst {
+namespace {
+
+namespace f = format;
+
+// Magnitudes beyond this are held at it: no count of a file can be that
+// large, and arithmetic on it cannot overflow.
+constexpr std::uint64_t kNumberCeiling = std::uint64_t{1} << 62;
+
+// Thrown after an error's message has been written; ends the read.
+struct ReadFailed {};
+
+// Outcome of one network record.
+enum class RecordOutcome { kNetwork, kNoNetwork };
+
+class Reader {
+ public:
+  Reader(std::span<const std::uint8_t> bytes, const ReadOptions& options)
+      : begin_(bytes.data()), pos_(bytes.data()), end_(bytes.data() + bytes.size()), options_(options) {}
+
+  TransducerFile read_file() {
+    TransducerFile file;
+    read_header(file.header);
+    pos_ = begin_ + file.header.header_length;
+    for (std::uint32_t i = 0; i < file.header.network_count; ++i) {
+      Network network;
+      if (read_record(network) == RecordOutcome::kNoNetwork) {
+        // The rest of the record was not read, so the records after it
+        // cannot be found.
+        file.stopped_early = true;
+        break;
+      }
+      if (options_.progress)
+        std::fprintf(options_.messages, "Network %u of %u: %zu states, %zu arcs\n", i + 1,
+                     file.header.network_count, network.final.size(), network.arcs.size());
+      file.networks.push_back(std::move(network));
+    }
+    return file;
+  }
+
+  const char* step() const { return step_; }
+
+ private:
+  [[noreturn]] void error(const char* message, const char* context, std::int64_t value) {
+    std::fprintf(options_.messages, "** ERROR: %s in '%s' (%d) **\n", message, context,
+                 static_cast<int>(value));
+    throw ReadFailed{};
+  }
+  void warning(const char* message, const char* context, std::int64_t value) {
+    std::fprintf(options_.messages, "%% Warning: %s in '%s' (%d)\n", message, context,
+                 static_cast<int>(value));
+  }
+  [[noreturn]] void end_of_file() {
+    std::fputs("Unexpected end-of-file\n", options_.messages);
+    throw ReadFailed{};
+  }
+
+  std::size_t remaining() const { return static_cast<std::size_t>(end_ - pos_); }
+  std::size_t offset() const { return static_cast<std::size_t>(pos_ - begin_); }
+
+  std::uint8_t byte() {
+    if (pos_ == end_) end_of_file();
+    return *pos_++;
+  }
+  std::uint8_t peek() {
+    if (pos_ == end_) end_of_file();
+    return *pos_;
+  }
+  std::uint64_t big_endian(int width) {
+    if (remaining() < static_cast<std::size_t>(width)) end_of_file();
+    std::uint64_t v = 0;
+    for (int i = 0; i < width; ++i) v = (v << 8) | *pos_++;
+    return v;
+  }
+
+  static std::uint64_t push_bits(std::uint64_t magnitude, std::uint8_t bits7) {
+    if (magnitude >= (kNumberCeiling >> 7)) return kNumberCeiling;
+    return (magnitude << 7) | (bits7 & 0x7F);
+  }
+
+  std::int64_t number() {
+    std::uint8_t b = byte();
+    const bool negative = (b & 0x40) != 0;
+    std::uint64_t magnitude = b & 0x3F;
+    while (b & 0x80) {
+      b = byte();
+      magnitude = push_bits(magnitude, b);
+    }
+    const auto v = static_cast<std::int64_t>(magnitude);
+    return negative ? -v : v;
+  }
+
+  std::uint64_t unsigned_number() {
+    std::uint8_t b = byte();
+    std::uint64_t magnitude = b & 0x3F;
+    while (b & 0x80) {
+      b = byte();
+      magnitude = push_bits(magnitude, b);
+    }
+    return magnitude;
+  }
+
+  // A count read from the file, as an amount to reserve: never more than the
+  // bytes left could hold at `min_bytes` bytes per item.
+  std::size_t affordable(std::int64_t count, std::size_t min_bytes = 1) const {
+    if (count <= 0) return 0;
+    return std::min(static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(remaining() / min_bytes));
+  }
+
+  RawName string() {
+    const std::int64_t n = number();
+    if (n <= 0) return {};
+    if (static_cast<std::uint64_t>(n) > remaining() / 2) end_of_file();
+    RawName raw(reinterpret_cast<const char*>(pos_), static_cast<std::size_t>(n) * 2);
+    pos_ += n * 2;
+    return raw;
+  }
+
+  RawName character() {
+    if (remaining() < 2) end_of_file();
+    RawName raw(reinterpret_cast<const char*>(pos_), 2);
+    pos_ += 2;
+    return raw;
+  }
+
+  // --- Header -------------------------------------------------------------
+
+  void read_header(FileHeader& h) {
+    step_ = "GET_HEADER";
+    h.file_length = static_cast<std::uint32_t>(big_endian(4));
+    if (h.file_length == 0) error("Bad file length", "GET_HEADER", 0);
+    h.file_type = byte();
+    h.file_version = byte();
+    h.copyright_location = byte();
+    h.file_date = static_cast<std::int32_t>(static_cast<std::uint32_t>(big_endian(4)));
+    h.header_length = static_cast<std::uint16_t>(big_endian(2));
+    h.network_count = static_cast<std::uint32_t>(big_endian(3));
+    const auto reserved = static_cast<std::uint32_t>(big_endian(4));
+
+    check_file_date(h.file_date);
+    if (h.file_length < h.header_length || h.copyright_location > h.header_length ||
+        h.header_length < f::kHeaderFixedSize)
+      error("Bad header length", "GET_HEADER", h.header_length);
+    if (reserved != 0) error("Reserved header bytes not zeros", "GET_HEADER", static_cast<std::int32_t>(reserved));
+    if (h.copyright_location != 0 && h.copyright_location <= f::kHeaderFixedSize)
+      error("Bad copyright location", "GET_HEADER", h.copyright_location);
+
+    if (static_cast<std::size_t>(end_ - begin_) < h.header_length) end_of_file();
+    const std::size_t date_end = h.copyright_location != 0 ? h.copyright_location : h.header_length;
+    h.date_text.assign(reinterpret_cast<const char*>(begin_) + f::kHeaderFixedSize, date_end - f::kHeaderFixedSize);
+    if (h.copyright_location != 0)
+      h.copyright.assign(reinterpret_cast<const char*>(begin_) + h.copyright_location,
+                         h.header_length - h.copyright_location);
+  }
+
+  // The date must be later than 1 March 1990, 00:00 local time.
+  void check_file_date(std::int32_t field) {
+    const std::time_t date = static_cast<std::time_t>(file_date_time(field));
+    std::tm earliest{};
+    earliest.tm_year = 90;
+    earliest.tm_mon = 2;
+    earliest.tm_mday = 1;
+    earliest.tm_isdst = -1;
+    const std::time_t limit = std::mktime(&earliest);
+    if (date > limit) return;
+    std::tm shown{};
+    localtime_r(&date, &shown);
+    std::fprintf(options_.messages, "             File date is: %s\n", f::format_file_date(shown).c_str());
+    localtime_r(&limit, &shown);
+    std::fprintf(options_.messages, "Earliest possible date is: %s\n", f::format_file_date(shown).c_str());
+    error("Bad file date", "GET_HEADER", -1);
+  }
+
+  // --- Objects ------------------------------------------------------------
+
+  static bool is_object_type(std::int64_t t) { return t >= f::kObjectInteger && t <= f::kObjectByteBlock; }
+  static bool is_element_type(std::int64_t t) {
+    return is_object_type(t) || t == f::kElementObject || t == f::kElementPackagedName;
+  }
+
+  std::vector<std::uint8_t> byte_block() {
+    const char* saved = step_;
+    step_ = "GET_BYTE_BLOCK";
+    const std::int64_t n = number();
+    std::vector<std::uint8_t> bytes;
+    if (n > 0) {
+      const std::size_t available = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), remaining());
+      bytes.assign(pos_, pos_ + available);
+      pos_ += available;
+      if (available < static_cast<std::uint64_t>(n))
+        warning("Read error", "GET_BYTE_BLOCK", static_cast<std::int64_t>(available));
+    }
+    step_ = saved;
+    return bytes;
+  }
+
+  // Reads the value of an object of type `type` (0 to 6) into tree node
+  // `index`; a sequence only gets its header here and its elements are read
+  // by the caller's loop.  Returns true when it opened a sequence.
+  struct OpenSequence {
+    std::uint32_t node;
+    std::int64_t left;
+    int element_type;
+    RawName package;
+  };
+
+  void start_value(ObjectTree& tree, std::uint32_t index, int type, std::vector<OpenSequence>& open) {
+    tree.nodes[index].type = type;
+    switch (type) {
+      case f::kObjectInteger:
+        tree.nodes[index].integer = number();
+        break;
+      case f::kObjectCharacter: {
+        RawName c = character();
+        tree.nodes[index].integer = static_cast<std::uint8_t>(c[0]) * 256 + static_cast<std::uint8_t>(c[1]);
+        tree.nodes[index].name = std::move(c);
+        break;
+      }
+      case f::kObjectString:
+        tree.nodes[index].name = string();
+        break;
+      case f::kObjectSymbol:
+        tree.nodes[index].package = string();
+        tree.nodes[index].name = string();
+        break;
+      case f::kObjectSequence4:
+      case f::kObjectSequence: {
+        step_ = "get_sequence";
+        const std::int64_t count = number();
+        const std::int64_t element_type = number();
+        tree.nodes[index].element_type = static_cast<int>(std::clamp<std::int64_t>(element_type, INT32_MIN, INT32_MAX));
+        if (count > 0) {
+          if (!is_element_type(element_type)) error("Illegal sequence type", "get_sequence", element_type);
+          OpenSequence seq{index, count, static_cast<int>(element_type), {}};
+          if (element_type == f::kElementPackagedName) seq.package = string();
+          tree.nodes[index].elements.reserve(affordable(count));
+          open.push_back(std::move(seq));
+        }
+        break;
+      }
+      case f::kObjectByteBlock:
+        tree.nodes[index].bytes = byte_block();
+        break;
+    }
+  }
+
+  // An object: its type, then its value.  Nested sequences are read with an
+  // explicit stack.
+  ObjectTree object() {
+    step_ = "get_object";
+    ObjectTree tree;
+    const std::int64_t type = number();
+    if (!is_object_type(type)) error("Illegal object type", "get_object", type);
+    tree.nodes.emplace_back();
+    std::vector<OpenSequence> open;
+    start_value(tree, 0, static_cast<int>(type), open);
+    while (!open.empty()) {
+      OpenSequence& top = open.back();
+      if (top.left == 0) {
+        open.pop_back();
+        continue;
+      }
+      --top.left;
+      const std::uint32_t parent = top.node;
+      const int element_type = top.element_type;
+      const auto child = static_cast<std::uint32_t>(tree.nodes.size());
+      tree.nodes.emplace_back();
+      tree.nodes[parent].elements.push_back(child);
+      if (element_type == f::kElementPackagedName) {
+        tree.nodes[child].type = f::kObjectSymbol;
+        tree.nodes[child].package = top.package;
+        tree.nodes[child].name = string();
+      } else if (element_type == f::kElementObject) {
+        step_ = "get_object";
+        const std::int64_t t = number();
+        if (!is_object_type(t)) error("Illegal object type", "get_object", t);
+        start_value(tree, child, static_cast<int>(t), open);  // may invalidate `top`
+      } else {
+        start_value(tree, child, element_type, open);
+      }
+    }
+    return tree;
+  }
+
+  // --- Atoms and labels ---------------------------------------------------
+
+  SymbolId intern(AtomKind kind, std::string_view raw) {
+    const SymbolId id = symbols().intern(kind, raw);
+    if (id == kNoSymbol) error("Out of memory", step_, 0);
+    return id;
+  }
+
+  SymbolId atom_of_type(int type, const RawName* package) {
+    switch (type) {
+      case f::kObjectInteger: {
+        const std::int64_t code = number();
+        const char raw[2] = {static_cast<char>((code >> 8) & 0xFF), static_cast<char>(code & 0xFF)};
+        return intern(AtomKind::kInteger, std::string_view(raw, 2));
+      }
+      case f::kObjectCharacter:
+        return intern(AtomKind::kCharacter, character());
+      case f::kObjectString:
+        return intern(AtomKind::kString, string());
+      default: {  // symbol: package (unless shared), then name
+        if (package == nullptr) string();
+        return intern(AtomKind::kSymbol, string());
+      }
+    }
+  }
+
+  void read_atoms(Network& net) {
+    step_ = "get_atoms";
+    const std::int64_t count = number();
+    const std::int64_t type = number();
+    if (count <= 0) return;
+    const bool allowed = (type >= f::kObjectInteger && type <= f::kObjectSymbol) || type == f::kElementObject ||
+                         type == f::kElementPackagedName;
+    if (!allowed) error("Illegal symbol type", "get_atoms", type);
+    RawName package;
+    if (type == f::kElementPackagedName) package = string();
+    net.atoms.reserve(affordable(count));
+    for (std::int64_t i = 0; i < count; ++i) {
+      if (type == f::kElementObject) {
+        const std::int64_t t = number();
+        if (t < f::kObjectInteger || t > f::kObjectSymbol) error("Unimplemented object type", "get_atoms", t);
+        net.atoms.push_back(atom_of_type(static_cast<int>(t), nullptr));
+      } else if (type == f::kElementPackagedName) {
+        net.atoms.push_back(atom_of_type(f::kObjectSymbol, &package));
+      } else {
+        net.atoms.push_back(atom_of_type(static_cast<int>(type), nullptr));
+      }
+    }
+  }
+
+  SymbolId component(const Network& net, std::int64_t c) {
+    if (c < -1) error("Illegal negative label", "GET_ALPHABET", c);
+    if (c == -1 || c == 1) return kOther;
+    if (c == 0) return kEpsilon;
+    if (static_cast<std::uint64_t>(c - 2) >= net.atoms.size()) error("Label out of range", "GET_ALPHABET", c);
+    return net.atoms[static_cast<std::size_t>(c - 2)];
+  }
+
+  void read_alphabet(Network& net) {
+    step_ = "GET_ALPHABET";
+    const std::int64_t count = number();
+    const std::int64_t arity = number();
+    if (count <= 0) return;
+    if (arity < 1 || arity > 2) error("Unsupported label arity", "GET_ALPHABET", arity);
+    net.labels.reserve(affordable(count, static_cast<std::size_t>(arity)));
+    for (std::int64_t i = 0; i < count; ++i) {
+      const std::int64_t upper = number();
+      if (arity == 1) {
+        net.labels.push_back(single_label(component(net, upper)));
+        continue;
+      }
+      const std::int64_t lower = number();
+      const SymbolId u = component(net, upper);
+      const SymbolId l = component(net, lower);
+      if (upper == lower && upper != -1)
+        net.labels.push_back(single_label(u));
+      else
+        net.labels.push_back({u, l, true});
+    }
+  }
+
+  // --- States and arcs ----------------------------------------------------
+
+  // Reads the arcs of a standard network depth first.  Returns false when
+  // the counts disagree with what was read (warnings written).
+  bool read_arcs(Network& net, std::int64_t state_count, std::int64_t arc_count, bool counts_checked) {
+    step_ = "GET_ARCS_AND_STATES";
+    struct Read {
+      std::uint32_t source;
+      Arc arc;
+    };
+    std::vector<Read> read;
+    std::vector<std::uint8_t> final{static_cast<std::uint8_t>((net.flags & f::kFlagStartFinal) ? 1 : 0)};
+    if (arc_count > 0) {
+      read.reserve(affordable(arc_count));
+      final.reserve(affordable(state_count));
+      std::vector<std::uint32_t> stack{0};
+      while (!stack.empty()) {
+        const std::uint32_t current = stack.back();
+        std::uint8_t b = byte();
+        if (!(b & f::kArcStart)) error("Bad arc", "get_arc", b);
+        const bool last = (b & f::kArcLast) != 0;
+        const std::uint8_t final_bit = (b & f::kArcFinal) ? 1 : 0;
+        std::uint64_t label = b & ((1u << f::kArcFirstLabelBits) - 1);
+        while (b & f::kArcMore) {
+          b = byte();
+          label = push_bits(label, b);
+        }
+        if (label >= net.labels.size()) error("Label out of range", "get_arc", static_cast<std::int64_t>(label));
+        if (final.size() >= UINT32_MAX) error("Out of memory", step_, 0);
+        std::uint32_t target;
+        if (peek() & f::kArcStart) {
+          target = static_cast<std::uint32_t>(final.size());
+          final.push_back(final_bit);
+          if (last) stack.pop_back();
+          stack.push_back(target);
+        } else {
+          const std::uint64_t n = unsigned_number();
+          if (n < final.size()) {
+            target = static_cast<std::uint32_t>(n);
+          } else if (n == final.size()) {
+            target = static_cast<std::uint32_t>(final.size());
+            final.push_back(final_bit);
+          } else {
+            error("no state at loc", "get_arc", static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
+          }
+          if (last) stack.pop_back();
+        }
+        read.push_back({current, {static_cast<std::uint32_t>(label), target}});
+      }
+    }
+
+    bool ok = true;
+    if (counts_checked) {
+      const auto arcs_read = static_cast<std::int64_t>(read.size());
+      const auto states_made = static_cast<std::int64_t>(final.size());
+      if (arcs_read != std::max<std::int64_t>(arc_count, 0)) {
+        warning("arc count mismatch", "GET_ARCS_AND_STATES", arc_count - arcs_read);
+        ok = false;
+      }
+      if (states_made != state_count) {
+        warning("state count mismatch", "GET_ARCS_AND_STATES", state_count - states_made);
+        ok = false;
+      }
+    }
+
+    // Group the arcs by state, keeping their file order.
+    net.first_arc.assign(final.size() + 1, 0);
+    for (const Read& r : read) ++net.first_arc[r.source + 1];
+    for (std::size_t s = 1; s < net.first_arc.size(); ++s) net.first_arc[s] += net.first_arc[s - 1];
+    net.arcs.resize(read.size());
+    std::vector<std::uint32_t> next(net.first_arc.begin(), net.first_arc.end() - 1);
+    for (const Read& r : read) net.arcs[next[r.source]++] = r.arc;
+    net.final = std::move(final);
+    return ok;
+  }
+
+  void read_arc_block(Network& net) {
+    step_ = "GET_ARC_BLOCK";
+    const std::int64_t start = number();
+    const std::int64_t n = number();
+    if (n < 0 || static_cast<std::uint64_t>(n) > remaining()) error("Read error", "GET_ARC_BLOCK", 0);
+    net.compacted = true;
+    net.start_offset = start < 0 ? UINT64_MAX : static_cast<std::uint64_t>(start);
+    net.block.assign(pos_, pos_ + n);
+    pos_ += n;
+    net.final.assign(1, (net.flags & f::kFlagStartFinal) ? 1 : 0);
+  }
+
+  void remove_epsilon(Network& net) {
+    step_ = "REMOVE_EPSILON";
+    int found = 0;
+    for (const Label& l : net.labels)
+      if (!l.pair && l.upper == kEpsilon) ++found;
+    if (found > 1) error("Two epsilons?", "REMOVE_EPSILON", 0);
+    net.epsilon_removed = found == 1;
+  }
+
+  SymbolId sigma_atom(const ObjectTree& tree, const ObjectTree::Node& node) {
+    switch (node.type) {
+      case f::kObjectInteger: {
+        const char raw[2] = {static_cast<char>((node.integer >> 8) & 0xFF), static_cast<char>(node.integer & 0xFF)};
+        return intern(AtomKind::kInteger, std::string_view(raw, 2));
+      }
+      case f::kObjectCharacter:
+        return intern(AtomKind::kCharacter, node.name);
+      case f::kObjectString:
+        return intern(AtomKind::kString, node.name);
+      case f::kObjectSymbol:
+        return intern(AtomKind::kSymbol, node.name);
+      default:
+        (void)tree;
+        return kNoSymbol;
+    }
+  }
+
+  void recover_sigma(Network& net) {
+    step_ = "RECOVER_SIGMA";
+    auto it = std::find_if(net.properties.begin(), net.properties.end(),
+                           [](const Property& p) { return text_from_raw(p.name) == "SAVED-SIGMA"; });
+    net.sigma.clear();
+    if (it == net.properties.end()) {
+      for (const Label& l : net.labels)
+        for (SymbolId s : {l.upper, l.lower})
+          if (s != kEpsilon) net.sigma.push_back(s);
+    } else {
+      const ObjectTree::Node& root = it->value.root();
+      if (root.type == f::kObjectSequence) {
+        for (std::uint32_t e : root.elements) {
+          const SymbolId s = sigma_atom(it->value, it->value.nodes[e]);
+          if (s != kNoSymbol) net.sigma.push_back(s);
+        }
+      } else if (!(root.type == f::kObjectSymbol && text_from_raw(root.package) == "LISP" &&
+                   text_from_raw(root.name) == "NIL")) {
+        error("Unexpected type of SAVED-SIGMA", "RECOVER_SIGMA", root.type);
+      }
+      net.properties.erase(it);
+    }
+    std::sort(net.sigma.begin(), net.sigma.end());
+    net.sigma.erase(std::unique(net.sigma.begin(), net.sigma.end()), net.sigma.end());
+  }
+
+  RecordOutcome read_record(Network& net) {
+    step_ = "NETWORK_FROM_STREAM";
+    const std::uint8_t* record_start = pos_;
+    const std::int64_t state_count = number();
+    if (state_count < 1) {
+      warning("fewer than 1 state expected!", "NETWORK_FROM_STREAM", state_count);
+      return RecordOutcome::kNoNetwork;
+    }
+    const std::int64_t arc_count = number();
+    net.recorded_states = state_count;
+    net.recorded_arcs = arc_count;
+    net.flags = static_cast<std::uint32_t>(number());
+    const std::int64_t property_count = number();
+    net.properties.reserve(affordable(property_count, 2));
+    for (std::int64_t i = 0; i < property_count; ++i) {
+      step_ = "get_property";
+      Property p;
+      p.name = string();
+      p.value = object();
+      net.properties.push_back(std::move(p));
+    }
+    read_atoms(net);
+    read_alphabet(net);
+
+    bool keep = true;
+    if (net.flags & f::kFlagCompacted) {
+      read_arc_block(net);
+    } else {
+      // Every state but the start state costs at least one byte of arcs.
+      const bool state_table_fits = static_cast<std::uint64_t>(state_count) - 1 <= remaining();
+      if (!state_table_fits) {
+        std::fputs("Read failed. Not enough memory ", options_.messages);
+        std::fprintf(options_.messages, "for %ld states.\n", static_cast<long>(state_count));
+      }
+      keep = read_arcs(net, state_count, arc_count, state_table_fits) && state_table_fits;
+    }
+    if (keep) remove_epsilon(net);
+
+    step_ = "network_from_stream";
+    const std::uint64_t trailer = unsigned_number();
+    const auto counted = static_cast<std::uint64_t>(pos_ - record_start);
+    if (trailer != counted) {
+      warning("byte count mismatch", "network_from_stream",
+              static_cast<std::int64_t>(trailer) - static_cast<std::int64_t>(counted));
+      keep = false;
+    }
+
+    if (net.flags & f::kFlagTable) {
+      step_ = "NTT_read_table";
+      const std::int64_t n = number();
+      if (n < 0 || static_cast<std::uint64_t>(n) > remaining()) error("Read failed.\n", "NTT_read_table", 0);
+      net.table.assign(pos_, pos_ + n);
+      pos_ += n;
+    }
+
+    if (!keep) {
+      net = Network{};
+      return RecordOutcome::kNetwork;
+    }
+    recover_sigma(net);
+    return RecordOutcome::kNetwork;
+  }
+
+  const std::uint8_t* begin_;
+  const std::uint8_t* pos_;
+  const std::uint8_t* end_;
+  const ReadOptions& options_;
+  const char* step_ = "GET_HEADER";
+};
+
+}  // namespace
+
+std::int64_t file_date_time(std::int32_t file_date) {
+  return static_cast<std::uint32_t>(static_cast<std::uint32_t>(file_date) + f::kFileDateEpochShift);
+}
+
+std::optional<TransducerFile> read_transducer(std::span<const std::uint8_t> bytes, const ReadOptions& options) {
+  intern_special_symbols();
+  Reader reader(bytes, options);
+  try {
+    return reader.read_file();
+  } catch (const ReadFailed&) {
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(options.messages, "** ERROR: %s in '%s' (%d) **\n", "Out of memory", reader.step(), 0);
+    return std::nullopt;
+  } catch (const std::length_error&) {
+    std::fprintf(options.messages, "** ERROR: %s in '%s' (%d) **\n", "Out of memory", reader.step(), 0);
+    return std::nullopt;
+  }
+}
+
+bool read_whole_file(std::FILE* file, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  if (file == nullptr) return false;
+  std::uint8_t chunk[1 << 16];
+  bool ok = true;
+  try {
+    for (;;) {
+      const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
+      bytes.insert(bytes.end(), chunk, chunk + n);
+      if (n < sizeof chunk) {
+        ok = !std::ferror(file);
+        break;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  std::fclose(file);
+  return ok;
+}
+
+}  // namespace vastrel::fst

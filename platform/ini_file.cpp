@@ -1,0 +1,86 @@
+#include "platform/ini_file.h"
+
+#include <cstddef>
+
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/runtime_error.h"
+
+namespace platform {
+namespace {
+
+// Settings files are a few lines; anything larger is not one.
+constexpr std::size_t kMaxIniFileBytes = 1 << 20;
+
+std::string_view trim_blanks(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+IniFile IniFile::parse(std::string_view text, const std::string& source) {
+  IniFile ini;
+  std::string section;
+  bool in_section = false;
+  std::size_t line_number = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const auto end = text.find('\n', pos);
+    std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    pos = end == std::string_view::npos ? text.size() + 1 : end + 1;
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = trim_blanks(line);
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    auto fail = [&](const std::string& why) {
+      throw RuntimeError(kErrBadFileFormat, "IniFile",
+                         source + ", line " + std::to_string(line_number) + ": " + why);
+    };
+    if (line.front() == '[') {
+      if (line.back() != ']') fail("section name without a closing \"]\"");
+      section = std::string(trim_blanks(line.substr(1, line.size() - 2)));
+      in_section = true;
+      continue;
+    }
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) fail("expected \"key=value\", a \"[section]\" or a comment");
+    if (!in_section) fail("key outside any section");
+    const std::string_view key = trim_blanks(line.substr(0, equals));
+    if (key.empty()) fail("empty key");
+    std::string_view value = trim_blanks(line.substr(equals + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    ini.entries_.push_back({section, std::string(key), std::string(value)});
+  }
+  return ini;
+}
+
+std::optional<IniFile> IniFile::read(const std::string& path) {
+  std::string bytes;
+  try {
+    bytes = read_file(path, kMaxIniFileBytes);
+  } catch (const RuntimeError& e) {
+    if (e.number() == kErrFileNotFound) return std::nullopt;
+    throw;
+  }
+  return parse(utf8_from_cp1252(bytes), path);
+}
+
+std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
+  for (const auto& e : entries_) {
+    if (same_name(e.section, section) && same_name(e.key, key)) return e.value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform

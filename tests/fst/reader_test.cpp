@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "fixtures.h"
+#include "fst/describe.h"
+#include "fst/lookup.h"
+#include "fst/reader.h"
+
+namespace vastrel::fst {
+namespace {
+
+using testing::Capture;
+using testing::file_from_records;
+using testing::file_of;
+using testing::net;
+using testing::num;
+using testing::record;
+
+std::string str(std::string_view s) {
+  std::string out = num(static_cast<long long>(s.size()));
+  for (char c : s) {
+    out.push_back('\0');
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string bytes(std::initializer_list<int> list) {
+  std::string out;
+  for (int b : list) out.push_back(static_cast<char>(b));
+  return out;
+}
+
+// The parts of a record before its arcs: counts, flags, properties, one
+// atom "a" and the label list (default: the single label a).
+std::string head(long long states, long long arcs, long long flags = 0, const std::string& properties = num(0),
+                 const std::string& labels = num(1) + num(2) + num(2) + num(2)) {
+  return num(states) + num(arcs) + num(flags) + properties + num(1) + num(2) + str("a") + labels;
+}
+
+// 0 -a-> 1, 1 final: the arc is the last of state 0, its destination the
+// next state number.
+const std::string kOneArc = bytes({0x70, 0x01});
+
+struct Read {
+  bool ok;
+  std::size_t networks;
+  std::string messages;
+};
+
+Read read_bytes(const std::vector<std::uint8_t>& file) {
+  Capture messages;
+  auto result = read_transducer(file, {messages.stream()});
+  return {result.has_value(), result ? result->networks.size() : 0, messages.text()};
+}
+
+void put32(std::vector<std::uint8_t>& f, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) f[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+std::int32_t date_field(std::time_t t) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(t) - 2085978496u));
+}
+
+std::time_t earliest_date() {
+  std::tm t{};
+  t.tm_year = 90;
+  t.tm_mon = 2;
+  t.tm_mday = 1;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
+std::vector<std::uint8_t> good_file() { return file_of({net("0 1 a\n1\n")}); }
+
+TEST(Reader, DecodesNumbers) {
+  // Examples of the number layout: 0x05 is 5, 0x45 is -5, 0x81 0x00 is 128;
+  // as a label component 0x41 (-1) is the OTHER component.  Atom sN has the
+  // local number N + 2.
+  struct Case {
+    const char* name;
+    std::string component;
+    std::string want_upper;
+  } cases[] = {
+      {"5", bytes({0x05}), "s3"},
+      {"-1", bytes({0x41}), "**OTHER**"},
+      {"128", bytes({0x81, 0x00}), "s126"},
+  };
+  std::string atoms = num(127) + num(2);
+  for (int i = 0; i < 127; ++i) atoms += str("s" + std::to_string(i));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string body = num(1) + num(0) + num(0) + num(0) + atoms + num(1) + num(2) + c.component + num(2);
+    Capture messages;
+    auto file = read_transducer(file_from_records(record(body), 1), {messages.stream()});
+    ASSERT_TRUE(file.has_value()) << messages.text();
+    const Label& l = file->networks[0].labels[0];
+    EXPECT_TRUE(l.pair);
+    EXPECT_EQ(symbols().text(l.upper), c.want_upper);
+    EXPECT_EQ(symbols().text(l.lower), "s0");
+  }
+  EXPECT_EQ(num(-5), bytes({0x45}));
+}
+
+TEST(Reader, ReportsHeaderErrorsInOrder) {
+  struct Case {
+    const char* name;
+    void (*patch)(std::vector<std::uint8_t>&);
+    std::string want;
+  } cases[] = {
+      {"file length 0", [](auto& f) { put32(f, 0, 0); }, "** ERROR: Bad file length in 'GET_HEADER' (0) **\n"},
+      {"file length 0 in a short file", [](auto& f) { f.resize(4); put32(f, 0, 0); },
+       "** ERROR: Bad file length in 'GET_HEADER' (0) **\n"},
+      {"header ends early", [](auto& f) { f.resize(15); }, "Unexpected end-of-file\n"},
+      {"header longer than the file", [](auto& f) { put32(f, 0, 10); },
+       "** ERROR: Bad header length in 'GET_HEADER' (HL) **\n"},
+      {"copyright beyond the header", [](auto& f) { f[6] = static_cast<std::uint8_t>(f[12] + 1); },
+       "** ERROR: Bad header length in 'GET_HEADER' (HL) **\n"},
+      {"header length below 20", [](auto& f) { f[11] = 0; f[12] = 12; },
+       "** ERROR: Bad header length in 'GET_HEADER' (12) **\n"},
+      {"reserved bytes", [](auto& f) { f[19] = 7; },
+       "** ERROR: Reserved header bytes not zeros in 'GET_HEADER' (7) **\n"},
+      {"copyright at 5", [](auto& f) { f[6] = 5; }, "** ERROR: Bad copyright location in 'GET_HEADER' (5) **\n"},
+      {"copyright at 20", [](auto& f) { f[6] = 20; }, "** ERROR: Bad copyright location in 'GET_HEADER' (20) **\n"},
+      // The header length is checked before the reserved bytes, and they
+      // before the copyright location.
+      {"all at once", [](auto& f) { put32(f, 0, 10); f[19] = 1; f[6] = 5; },
+       "** ERROR: Bad header length in 'GET_HEADER' (HL) **\n"},
+      {"reserved before copyright", [](auto& f) { f[19] = 1; f[6] = 5; },
+       "** ERROR: Reserved header bytes not zeros in 'GET_HEADER' (1) **\n"},
+      {"date at the earliest", [](auto& f) { put32(f, 7, static_cast<std::uint32_t>(date_field(earliest_date()))); },
+       "             File date is: March 01, 1990 00:00:00 GMT\n"
+       "Earliest possible date is: March 01, 1990 00:00:00 GMT\n"
+       "** ERROR: Bad file date in 'GET_HEADER' (-1) **\n"},
+      {"date checked before the header length",
+       [](auto& f) { put32(f, 7, static_cast<std::uint32_t>(date_field(earliest_date()))); put32(f, 0, 10); },
+       "             File date is: March 01, 1990 00:00:00 GMT\n"
+       "Earliest possible date is: March 01, 1990 00:00:00 GMT\n"
+       "** ERROR: Bad file date in 'GET_HEADER' (-1) **\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto f = good_file();
+    const std::string header_length = std::to_string(f[11] * 256 + f[12]);
+    c.patch(f);
+    const Read r = read_bytes(f);
+    EXPECT_FALSE(r.ok);
+    std::string want = c.want;
+    if (auto at = want.find("HL"); at != std::string::npos) want.replace(at, 2, header_length);
+    EXPECT_EQ(r.messages, want);
+  }
+}
+
+TEST(Reader, AcceptsDatesAfterTheEarliestAndInTheFuture) {
+  for (std::time_t t : {earliest_date() + 1, std::time(nullptr) + 20 * 365 * 86400L}) {
+    auto f = good_file();
+    put32(f, 7, static_cast<std::uint32_t>(date_field(t)));
+    const Read r = read_bytes(f);
+    EXPECT_TRUE(r.ok) << r.messages;
+    EXPECT_EQ(r.messages, "");
+  }
+}
+
+TEST(Reader, ReadsTheDateAndCopyrightTexts) {
+  // Header by hand: 20 bytes, a 4-byte date text, a 6-byte copyright text.
+  std::vector<std::uint8_t> f = file_from_records(record(head(2, 1) + kOneArc), 1);
+  const std::vector<std::uint8_t> rest(f.begin() + (f[11] * 256 + f[12]), f.end());
+  f.resize(20);
+  const std::string texts = std::string("D1\0\0", 4) + "(c) Me";
+  f.insert(f.end(), texts.begin(), texts.end());
+  f.insert(f.end(), rest.begin(), rest.end());
+  put32(f, 0, static_cast<std::uint32_t>(f.size()));
+  f[6] = 24;
+  f[11] = 0;
+  f[12] = 30;
+  Capture messages;
+  auto file = read_transducer(f, {messages.stream()});
+  ASSERT_TRUE(file.has_value()) << messages.text();
+  EXPECT_EQ(file->header.date_text, std::string("D1\0\0", 4));
+  EXPECT_EQ(file->header.copyright, "(c) Me");
+  EXPECT_EQ(file->networks.size(), 1u);
+}
+
+TEST(Reader, ReportsRecordErrors) {
+  const std::string two_labels = num(2) + num(2) + num(0) + num(0) + num(0) + num(0);
+  struct Case {
+    const char* name;
+    std::string records;
+    int count;
+    std::string want;
+  } cases[] = {
+      {"record ends early", head(2, 1) + bytes({0x70}), 1, "Unexpected end-of-file\n"},
+      {"no state at loc", record(head(2, 1) + bytes({0x70, 0x05})), 1,
+       "** ERROR: no state at loc in 'get_arc' (5) **\n"},
+      {"illegal negative label", record(head(2, 1, 0, num(0), num(1) + num(2) + num(-2) + num(2)) + kOneArc), 1,
+       "** ERROR: Illegal negative label in 'GET_ALPHABET' (-2) **\n"},
+      {"illegal object type", record(head(2, 1, 0, num(1) + str("P") + num(7)) + kOneArc), 1,
+       "** ERROR: Illegal object type in 'get_object' (7) **\n"},
+      {"illegal sequence type", record(head(2, 1, 0, num(1) + str("P") + num(5) + num(1) + num(-2)) + kOneArc), 1,
+       "** ERROR: Illegal sequence type in 'get_sequence' (-2) **\n"},
+      {"illegal object type in a sequence",
+       record(head(2, 1, 0, num(1) + str("P") + num(4) + num(1) + num(-1) + num(9)) + kOneArc), 1,
+       "** ERROR: Illegal object type in 'get_object' (9) **\n"},
+      {"illegal symbol type", record(num(2) + num(1) + num(0) + num(0) + num(1) + num(4)), 1,
+       "** ERROR: Illegal symbol type in 'get_atoms' (4) **\n"},
+      {"unimplemented object type", record(num(2) + num(1) + num(0) + num(0) + num(1) + num(-1) + num(5)), 1,
+       "** ERROR: Unimplemented object type in 'get_atoms' (5) **\n"},
+      {"arc block too short", head(1, 0, 1 << 9) + num(1) + num(10) + bytes({0, 1, 2}), 1,
+       "** ERROR: Read error in 'GET_ARC_BLOCK' (0) **\n"},
+      {"two epsilons", record(head(1, 0, 0, num(0), two_labels)), 1,
+       "** ERROR: Two epsilons? in 'REMOVE_EPSILON' (0) **\n"},
+      {"saved sigma of the wrong type", record(head(2, 1, 0, num(1) + str("SAVED-SIGMA") + num(2) + str("x")) + kOneArc),
+       1, "** ERROR: Unexpected type of SAVED-SIGMA in 'RECOVER_SIGMA' (2) **\n"},
+      {"table after the trailer unreadable", record(head(2, 1, 1 << 11) + kOneArc) + num(10) + "abc", 1,
+       "** ERROR: Read failed.\n in 'NTT_read_table' (0) **\n"},
+      {"byte block shorter than announced", num(2) + num(1) + num(0) + num(1) + str("B") + num(6) + num(50) + "xyz",
+       1, "% Warning: Read error in 'GET_BYTE_BLOCK' (3)\nUnexpected end-of-file\n"},
+      {"label out of range on an arc", record(head(2, 1) + bytes({0x73, 0x01})), 1,
+       "** ERROR: Label out of range in 'get_arc' (3) **\n"},
+      {"arc without its start bit", record(head(2, 1) + bytes({0x30, 0x01})), 1,
+       "** ERROR: Bad arc in 'get_arc' (48) **\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read r = read_bytes(file_from_records(c.records, static_cast<std::uint32_t>(c.count)));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.messages, c.want);
+  }
+}
+
+TEST(Reader, ReplacesRecordsThatFailACountAndReadsOn) {
+  struct Case {
+    const char* name;
+    std::string first;
+    std::string want;
+  } cases[] = {
+      {"byte count", record(head(2, 1) + kOneArc, 30),
+       "% Warning: byte count mismatch in 'network_from_stream' (" +
+           std::to_string(30 - static_cast<long long>(record(head(2, 1) + kOneArc).size())) + ")\n"},
+      {"arc count", record(head(2, 3) + kOneArc), "% Warning: arc count mismatch in 'GET_ARCS_AND_STATES' (2)\n"},
+      {"state count", record(head(5, 1) + kOneArc), "% Warning: state count mismatch in 'GET_ARCS_AND_STATES' (3)\n"},
+      {"both counts", record(head(4, 2) + kOneArc),
+       "% Warning: arc count mismatch in 'GET_ARCS_AND_STATES' (1)\n"
+       "% Warning: state count mismatch in 'GET_ARCS_AND_STATES' (2)\n"},
+      {"state table", record(head(1000000, 1) + kOneArc), "Read failed. Not enough memory for 1000000 states.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string second = record(head(2, 1) + kOneArc);
+    Capture messages;
+    auto file = read_transducer(file_from_records(c.first + second, 2), {messages.stream()});
+    ASSERT_TRUE(file.has_value()) << messages.text();
+    EXPECT_EQ(messages.text(), c.want);
+    ASSERT_EQ(file->networks.size(), 2u);
+    // The first is empty: one non-final state, no arcs, no labels.
+    EXPECT_EQ(to_att(describe(file->networks[0])), "");
+    EXPECT_TRUE(file->networks[0].labels.empty());
+    EXPECT_EQ(to_att(describe(file->networks[1])), "0\t1\ta\ta\n1\n");
+  }
+}
+
+TEST(Reader, StopsAtARecordWithoutStates) {
+  Capture messages;
+  const std::string good = record(head(2, 1) + kOneArc);
+  auto file = read_transducer(file_from_records(good + num(0) + good, 3), {messages.stream()});
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(messages.text(), "% Warning: fewer than 1 state expected! in 'NETWORK_FROM_STREAM' (0)\n");
+  EXPECT_TRUE(file->stopped_early);
+  EXPECT_EQ(file->networks.size(), 1u);
+
+  // Loading for lookup gives nothing then, as for a file of no networks.
+  Kit k;
+  Capture lookup_messages;
+  k.set_streams(lookup_messages.stream(), lookup_messages.stream());
+  EXPECT_EQ(k.load_for_lookup(file_from_records(good + num(0), 2)), nullptr);
+  EXPECT_EQ(k.load_for_lookup(file_from_records("", 0)), nullptr);
+  EXPECT_EQ(lookup_messages.text(), "% Warning: fewer than 1 state expected! in 'NETWORK_FROM_STREAM' (0)\n");
+}
+
+TEST(Reader, BuildsStatesDepthFirst) {
+  // 0 -a-> 1 (new, by the bit-6 marker; last arc of 0), 1 -a-> 2 (forward
+  // number, final, no arcs), 1 -a-> 0 (back, last of 1).
+  const std::string arcs = bytes({0x60, 0x40 | 0x10, 0x02, 0x60, 0x00});
+  Capture messages;
+  auto file = read_transducer(file_from_records(record(head(3, 3) + arcs), 1), {messages.stream()});
+  ASSERT_TRUE(file.has_value()) << messages.text();
+  EXPECT_EQ(messages.text(), "");
+  EXPECT_EQ(to_att(describe(file->networks[0])), "0\t1\ta\ta\n1\t2\ta\ta\n1\t0\ta\ta\n2\n");
+}
+
+TEST(Reader, KeepsPropertiesAndRestoresTheSymbolSet) {
+  const std::string nested = num(5) + num(3) + num(-1) + num(4) + num(1) + num(2) + str("x") + num(0) + num(-3) +
+                             num(6) + num(3) + bytes({1, 2, 3});
+  const std::string sigma = num(5) + num(2) + num(2) + str("a") + str("zz");
+  const std::string props = num(3) + str("DEEP") + nested + str("SAVED-SIGMA") + sigma + str("NIL") + num(3) +
+                            str("LISP") + str("NIL");
+  Capture messages;
+  auto file = read_transducer(file_from_records(record(head(2, 1, 0, props) + kOneArc), 1), {messages.stream()});
+  ASSERT_TRUE(file.has_value()) << messages.text();
+  const Network& n = file->networks[0];
+  ASSERT_EQ(n.properties.size(), 2u);  // SAVED-SIGMA is used up
+  EXPECT_EQ(object_text(n.properties[0].value), "((\"x\") -3 #<3 bytes>)");
+  EXPECT_EQ(object_text(n.properties[1].value), "LISP::NIL");
+  ASSERT_EQ(n.sigma.size(), 2u);
+  EXPECT_EQ(symbols().text(n.sigma[0]), "a");
+  EXPECT_EQ(symbols().text(n.sigma[1]), "zz");
+}
+
+TEST(Reader, SurvivesDeepNesting) {
+  // Nested one-element sequences, far deeper than a call stack could
+  // follow: read without recursion, then the file ends.
+  std::string deep = num(1) + str("P");
+  for (int i = 0; i < 200000; ++i) deep += num(4) + num(1) + num(-1);
+  deep += num(0) + num(0);
+  const Read r = read_bytes(file_from_records(num(1) + num(0) + num(0) + deep, 1));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.messages, "Unexpected end-of-file\n");
+}
+
+}  // namespace
+}  // namespace vastrel::fst

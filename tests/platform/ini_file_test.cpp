@@ -1,0 +1,83 @@
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime_error.h"
+#include "tests/platform/temp_dir.h"
+
+namespace platform {
+namespace {
+
+using tolmeda::testing::TempDir;
+
+TEST(IniFile, ReadsSectionsKeysAndValues) {
+  const IniFile ini = IniFile::parse(
+      "; settings\r\n"
+      "# another comment\n"
+      "\n"
+      "[Support]\n"
+      "  Email = laguntza@example.org  \n"
+      "Web=\n"
+      "[Help]\n"
+      "Viewer=\"xdg-open\"\n"
+      "Quoted=\"a\n"
+      "Email=other\n"
+      "[Support]\n"
+      "Email=second\n"
+      "Equals=a=b",
+      "test.ini");
+  struct Case {
+    const char* section;
+    const char* key;
+    std::optional<std::string> want;
+  } cases[] = {
+      {"Support", "Email", "laguntza@example.org"},
+      {"support", "EMAIL", "laguntza@example.org"},  // names ignore letter case; first wins
+      {"Support", "Web", ""},
+      {"Help", "Viewer", "xdg-open"},
+      {"Help", "Quoted", "\"a"},
+      {"Help", "Email", "other"},
+      {"Support", "Equals", "a=b"},
+      {"Support", "Missing", std::nullopt},
+      {"Missing", "Email", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    EXPECT_EQ(ini.value(c.section, c.key), c.want);
+  }
+}
+
+TEST(IniFile, MalformedLinesNameTheSourceAndLine) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* where;
+  } cases[] = {
+      {"no equals sign", "[A]\nkey value\n", "s.ini, line 2"},
+      {"key before a section", "key=value\n", "s.ini, line 1"},
+      {"empty key", "[A]\n\n =x\n", "s.ini, line 3"},
+      {"unclosed section", "[A\n", "s.ini, line 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      IniFile::parse(c.text, "s.ini");
+      ADD_FAILURE() << "accepted";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number(), kErrBadFileFormat);
+      EXPECT_NE(e.description().find(c.where), std::string::npos) << e.description();
+    }
+  }
+}
+
+TEST(IniFile, ReadsAWindows1252FileAndGivesNothingForAMissingOne) {
+  TempDir dir;
+  const auto ini = IniFile::read(dir.write("q.ini", "[A]\nName=Ibarkel \xE9t\xE9\n"));
+  ASSERT_TRUE(ini.has_value());
+  EXPECT_EQ(ini->value("A", "Name"), "Ibarkel été");
+  EXPECT_FALSE(IniFile::read(dir.file("absent.ini")).has_value());
+  EXPECT_THROW(IniFile::read(dir.write("bad.ini", "junk\n")), RuntimeError);
+}
+
+}  // namespace
+}  // namespace platform
