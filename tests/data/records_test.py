@@ -51,6 +51,12 @@ class VerbClasses(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(records.vote_verb_class(found, from_adjective), want)
 
+    def test_verb_phrases_take_the_class_of_their_last_verb(self):
+        for verb, want in (("barre egin", "t"), ("zutik egon", "i"), ("nahi izan", "t"),
+                           ("egin", None), ("lo egin ez", None)):
+            with self.subTest(verb):
+                self.assertEqual(records.light_verb_class(verb), want)
+
     def test_categories(self):
         self.assertEqual(records.basque_category("v", (), "i"), "da ad.")
         self.assertEqual(records.basque_category("v", (), None), "du ad.")

@@ -285,7 +285,7 @@ def build_dictionaries(links, facts, lexicon, log):
         tags = facts["eu_tags"].get(word, ())
         verb_class = None
         if pos == "v":
-            verb_class = records.vote_verb_class(
+            verb_class = records.light_verb_class(lemma) or records.vote_verb_class(
                 [french.transitivity(lexicon.lemmas[f].verb_codes)
                  for block in blocks for f in block
                  if f[1] == "v" and f in lexicon.lemmas],
@@ -460,6 +460,7 @@ def run(args):
     log.step(f"Basque pair lists (listed alongside): {basque['pairs']} pairs, "
              f"{basque['forms']} forms")
     eu_lemmas = {lemma for lemma, _ in basque["lemmas"]}
+    analysed = set(eu_lemmas)
     headword_forms = {}
     for lemma, pos in sorted(set(links["eu_es"].forward) | set(links["eu_en"].forward)):
         if lemma in eufr and lemma not in eu_lemmas and common.usable_form(lemma) and \
@@ -489,6 +490,11 @@ def run(args):
     common.write_lines(freu_path, freu_lines, "utf-8")
     eufr_stats["reachable"] = sum(h in eu_lemmas for h in eufr)
     freu_stats["reachable"] = sum(h in fr_lemmas for h in freu)
+    eufr_stats["analysed"] = sum(h in analysed for h in eufr)
+    freu_stats["analysed"] = sum(h in known for h in freu)
+    for name, found in (("EUFR", eufr_source), ("FREU", freu_source)):
+        common.write_lines(os.path.join(args.work, name + ".pivots.tsv"),
+                           (f"{h}\t{'+'.join(sorted(found[h]))}" for h in sorted(found)), "utf-8")
     eufr_stats["by_source"] = source_counts(eufr_source)
     freu_stats["by_source"] = source_counts(freu_source)
     log.step(f"Dictionary sources: {eufr_stats['entries']} and {freu_stats['entries']} entries")

@@ -96,12 +96,19 @@ def report_text(r):
         "",
         "## Dictionaries",
         "",
-        "| | entries | sections | equivalents | shortened to fit | headwords the lemmatizer reaches |",
-        "|---|---:|---:|---:|---:|---:|",
-        f"| Basque to French | {eufr['entries']} | {eufr['sections']} | {eufr['equivalents']} | "
-        f"{eufr['shortened']} | {eufr['reachable']} ({_share(eufr['reachable'], eufr['entries'])}) |",
-        f"| French to Basque | {freu['entries']} | {freu['sections']} | {freu['equivalents']} | "
-        f"{freu['shortened']} | {freu['reachable']} ({_share(freu['reachable'], freu['entries'])}) |",
+        "| | entries | sections | equivalents | shortened to fit | headwords the analysers know "
+        "| headwords the lemmatizer reaches |",
+        "|---|---:|---:|---:|---:|---:|---:|",
+    ]
+    for name, d in (("Basque to French", eufr), ("French to Basque", freu)):
+        lines.append(f"| {name} | {d['entries']} | {d['sections']} | {d['equivalents']} | "
+                     f"{d['shortened']} | {d['analysed']} ({_share(d['analysed'], d['entries'])}) | "
+                     f"{d['reachable']} ({_share(d['reachable'], d['entries'])}) |")
+    lines += [
+        "",
+        "The lemmatizer reaches a headword when some form analyses to it; headwords the "
+        "analysers do not know get their citation form as the one form, so only phrases "
+        "stay out of reach (the add-in still finds them when they are typed whole).",
         "",
         "Headwords by the pivot that gave them (es: Spanish, en: English):",
         "",

@@ -38,6 +38,19 @@ def basque_category(pos, tags=(), verb_class=None):
     return BASQUE_CATEGORY.get(pos, "")
 
 
+# The last word of a Basque verb phrase decides its class: "lo egin" and
+# "barre egin" take du because egin does, "zutik egon" takes da.
+LIGHT_VERBS = {"egin": "t", "eman": "t", "izan": "t", "hartu": "t", "jo": "t", "eduki": "t",
+               "egon": "i", "ibili": "i", "joan": "i", "etorri": "i", "gelditu": "i",
+               "geratu": "i", "ikusi": "t", "bota": "t", "atera": "t", "jarri": "t"}
+
+
+def light_verb_class(verb):
+    """The class of a verb phrase from its last word, or None."""
+    words = verb.split()
+    return LIGHT_VERBS.get(words[-1]) if len(words) > 1 else None
+
+
 def vote_verb_class(transitivities, from_adjective=False):
     """A Basque verb's class from the transitivity of its French equivalents
     ("t", "i", "ti" or "" each, see french.transitivity).
