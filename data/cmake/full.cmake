@@ -70,3 +70,12 @@ add_custom_command(
   COMMENT "Building the full data from the open linguistic data (a few minutes)"
   VERBATIM)
 add_custom_target(full_data ALL DEPENDS ${full_data_outputs})
+
+# Targets that stand for the sample files elsewhere in the build stand for the
+# full data here.
+foreach(sample_target tolmeda_categories dictionary_samples)
+  if(NOT TARGET ${sample_target})
+    add_custom_target(${sample_target})
+    add_dependencies(${sample_target} full_data)
+  endif()
+endforeach()

@@ -75,7 +75,7 @@ class Verbs(unittest.TestCase):
         ("both", {"v1_it____a"}, "vi./vt.", "ti"),
         ("pronominal only", {"v1____p_e_"}, "vpr.", "i"),
         ("everything", {"v3_it_q__a"}, "vi./vpr./vt.", "ti"),
-        ("transitive and pronominal", {"v1__t_q_zz"}, "vpr./vt.", "ti"),
+        ("transitive and pronominal", {"v1__t_q_zz"}, "vpr./vt.", "tq"),
         ("indirect transitive", {"v1___n___a"}, "vi.", "i"),
         ("impersonal", {"v3___m___a"}, "v. impers.", ""),
         ("unknown", set(), "vt.", ""),

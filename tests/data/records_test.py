@@ -44,6 +44,8 @@ class VerbClasses(unittest.TestCase):
         ("unknown verbs are left out", ["", "i"], False, "i"),
         ("nothing known", ["", ""], False, None),
         ("made from an adjective", ["t"], True, "ti"),
+        ("pronominal twin in French", ["tq", "t"], False, "ti"),
+        ("pronominal twin in the minority", ["tq", "t", "t"], False, "t"),
     ]
 
     def test_cases(self):

@@ -243,10 +243,15 @@ def verb_category(codes):
 
 def transitivity(codes):
     """"t" (transitive only), "i" (intransitive or pronominal only), "ti"
-    (both), or "" when the spelling dictionary does not know the verb."""
+    (transitive and intransitive), "tq" (transitive, and pronominal but not
+    intransitive: "enrichir", "s'enrichir"), or "" when the spelling
+    dictionary does not know the verb."""
     flags = set()
     for code in codes:
         flags |= verb_flags(code)
     t = "t" in flags
-    i = bool(flags & set("inpq"))
-    return ("t" if t else "") + ("i" if i else "")
+    i = bool(flags & set("in"))
+    q = bool(flags & set("pq"))
+    if t and not i and q:
+        return "tq"
+    return ("t" if t else "") + ("i" if i or q else "")

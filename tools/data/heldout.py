@@ -132,7 +132,8 @@ def report_text(r):
         "## Cost",
         "",
         f"Build time {r['seconds']:.0f} s, peak memory {r['peak_mib']:.0f} MiB "
-        "(the largest of the builder and the programs it ran).",
+        "(the builder's own peak and the largest peak of the processes it started, added "
+        "up: the two run side by side at most).",
         "",
     ]
     return "\n".join(lines)

@@ -53,14 +53,16 @@ def light_verb_class(verb):
 
 def vote_verb_class(transitivities, from_adjective=False):
     """A Basque verb's class from the transitivity of its French equivalents
-    ("t", "i", "ti" or "" each, see french.transitivity).
+    ("t", "i", "ti", "tq" or "" each, see french.transitivity).
 
     Most French verbs allow both uses, so only verbs that allow one use only
     count as evidence: "i" (da) when every known equivalent is intransitive
-    only, "ti" (da/du) when some are intransitive only and others transitive,
-    "t" (du, the common case) otherwise.  Verbs made from an adjective with
-    -tu or -du ("handitu", to grow / to enlarge) are "ti".  None when no
-    equivalent is known."""
+    only, "ti" (da/du) when some are intransitive only and others transitive.
+    A French verb whose other use is pronominal ("enrichir", "s'enrichir")
+    matches a Basque verb of both classes ("aberastu du", "aberastu da"): when
+    at least half of the equivalents are such verbs, "ti".  Verbs made from an
+    adjective with -tu or -du ("handitu", to grow / to enlarge) are "ti".
+    Otherwise "t" (du, the common case); None when no equivalent is known."""
     known = [t for t in transitivities if t]
     if from_adjective:
         return "ti"
@@ -69,7 +71,7 @@ def vote_verb_class(transitivities, from_adjective=False):
     intransitive_only = sum(t == "i" for t in known)
     if intransitive_only == len(known):
         return "i"
-    if intransitive_only:
+    if intransitive_only or 2 * sum(t == "tq" for t in known) >= len(known):
         return "ti"
     return "t"
 
