@@ -42,9 +42,11 @@ function(tolmeda_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The tests' environment comes from a launcher: a list-valued ENVIRONMENT
+  # property does not survive test discovery.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;TOLMEDA_ADDIN_DIR=${TOLMEDA_ADDIN_DIR};TOLMEDA_BIN_DIR=${TOLMEDA_BIN_DIR};QT_QPA_PLATFORM=offscreen")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      LABELS "${T_LABELS}"
-      ENVIRONMENT "TOLMEDA_ADDIN_DIR=${TOLMEDA_ADDIN_DIR};TOLMEDA_BIN_DIR=${TOLMEDA_BIN_DIR};QT_QPA_PLATFORM=offscreen")
+    PROPERTIES LABELS "${T_LABELS}")
 endfunction()

@@ -20,10 +20,14 @@ constexpr std::string_view kMs2Marker = "<KM_MS2>";
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
+// Markers begin with "<", which has no letter case: the search jumps from one
+// "<" to the next and compares only there.
 std::size_t find_marker(std::string_view text, std::string_view marker, std::size_t from) {
   if (marker.empty() || text.size() < marker.size()) return std::string_view::npos;
-  for (std::size_t i = from; i + marker.size() <= text.size(); ++i) {
-    std::size_t k = 0;
+  const std::size_t last = text.size() - marker.size();
+  for (std::size_t i = text.find(marker.front(), from); i != std::string_view::npos && i <= last;
+       i = text.find(marker.front(), i + 1)) {
+    std::size_t k = 1;
     while (k < marker.size() && ascii_lower(text[i + k]) == ascii_lower(marker[k])) ++k;
     if (k == marker.size()) return i;
   }
@@ -102,7 +106,8 @@ std::vector<Division> read_record(std::string_view record) {
       Section& section = division.sections.emplace_back();
       FieldReader reader(section_text);
       section.category = reader.field(kCategoryMarker);
-      section.body_text = std::string(cut_at_marker(reader.rest(), kCategoryMarker).front());
+      const std::string_view rest = reader.rest();
+      section.body_text = std::string(rest.substr(0, find_marker(rest, kCategoryMarker, 0)));
       section.body = read_section_body(section.body_text);
     }
   }

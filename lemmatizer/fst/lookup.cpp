@@ -101,7 +101,7 @@ using views::Cursor;
 using views::StandardView;
 using views::StateRef;
 
-enum class Stage : std::uint8_t { kEnter, kStarSkipped, kStarRepeated, kArcs, kEndArcs };
+enum class Stage : std::uint8_t { kEnter, kStarSkipped, kStarRepeated, kArcs };
 
 struct Frame {
   StateRef state;
@@ -133,7 +133,6 @@ Kit& kit() {
 }
 
 void Kit::initialise() {
-  intern_special_symbols();
   any_ = symbols().intern(AtomKind::kString, raw_from_text(kAnyName));
   star_ = symbols().find(AtomKind::kString, raw_from_text(kStarName));
 }
@@ -174,11 +173,13 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
     stack.pop_back();
   };
 
+  std::uint64_t entries = 0;
   enter(view.start(), 0, false);
   while (!stack.empty()) {
     Frame& fr = stack.back();
     switch (fr.stage) {
       case Stage::kEnter: {
+        if (visit_budget_ != 0 && ++entries > visit_budget_) go_on_ = false;
         if (loop_limit_) {
           if (fr.state.id >= visits_.size() || visits_[fr.state.id] >= 2) {
             leave();
@@ -197,7 +198,8 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
             ++results_;
             on_result(std::span<const Label>(path_.get(), path_size_));
           }
-          fr.stage = Stage::kEndArcs;
+          // Only epsilon arcs can be followed from here.
+          fr.stage = Stage::kArcs;
           fr.cursor = view.begin(fr.state);
         } else if (star_rule_ && star_ != kNoSymbol && token_at(fr.token + 1) == star_) {
           fr.stage = Stage::kStarSkipped;
@@ -226,24 +228,6 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
         tokens[fr.token + 1] = star_;
         leave();
         break;
-      case Stage::kEndArcs: {
-        path_size_ = fr.path_size;
-        std::uint32_t index;
-        StateRef target;
-        bool descended = false;
-        while (go_on_ && view.next(fr.cursor, index, target)) {
-          const Label& label = labels[index];
-          if (label.on(in) != kEpsilon) continue;
-          if (!push_label(label)) break;
-          const std::uint32_t token = fr.token;
-          const bool repeat = fr.repeat;
-          enter(target, token, repeat);
-          descended = true;
-          break;
-        }
-        if (!descended) leave();
-        break;
-      }
       case Stage::kArcs: {
         path_size_ = fr.path_size;
         if (!go_on_) {
@@ -274,6 +258,9 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
             descended = true;
             break;
           }
+          // Repeat mode never reaches the end of the tokens: it always
+          // holds a copy of the current one.
+          if (current == kNoSymbol) continue;
           if (input == current || (current == any_ && !set.is_blocking(label.upper))) {
             if (!push_label(label)) break;
             if (fr.repeat) {

@@ -107,6 +107,10 @@ class Kit {
 
   void set_loop_limit(bool on) { loop_limit_ = on; }
   bool loop_limit() const { return loop_limit_; }
+  // At most this many state entries per search (0: no limit, the default).
+  // The search order makes some hostile networks take exponential time; the
+  // lemmatizers keep no limit, tools and the fuzz target set one.
+  void set_visit_budget(std::uint64_t entries) { visit_budget_ = entries; }
   void set_progress_display(bool on) { progress_ = on; }
   bool progress_display() const { return progress_; }
   // Where the kit's messages go: errors and warnings, and the few lines that
@@ -151,6 +155,7 @@ class Kit {
   bool go_on_ = true;
   bool searching_ = false;
   int results_ = 0;
+  std::uint64_t visit_budget_ = 0;
   SymbolId any_ = kNoSymbol;
   SymbolId star_ = kNoSymbol;
   std::FILE* errors_ = stderr;

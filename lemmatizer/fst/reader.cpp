@@ -591,7 +591,6 @@ std::int64_t file_date_time(std::int32_t file_date) {
 }
 
 std::optional<TransducerFile> read_transducer(std::span<const std::uint8_t> bytes, const ReadOptions& options) {
-  intern_special_symbols();
   Reader reader(bytes, options);
   try {
     return reader.read_file();

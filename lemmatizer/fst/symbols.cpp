@@ -29,6 +29,10 @@ std::string key_of(AtomKind kind, std::string_view raw) {
 }
 }  // namespace
 
+SymbolTable::SymbolTable() {
+  for (std::string_view name : kSpecialSymbols) intern(AtomKind::kString, raw_from_text(name));
+}
+
 SymbolId SymbolTable::intern(AtomKind kind, std::string_view raw) {
   std::string key = key_of(kind, raw);
   auto it = ids_.find(key);
@@ -48,12 +52,6 @@ SymbolId SymbolTable::find(AtomKind kind, std::string_view raw) const {
 SymbolTable& symbols() {
   static SymbolTable table;
   return table;
-}
-
-void intern_special_symbols() {
-  SymbolTable& table = symbols();
-  if (table.size() != 0) return;
-  for (std::string_view name : kSpecialSymbols) table.intern(AtomKind::kString, raw_from_text(name));
 }
 
 }  // namespace vastrel::fst

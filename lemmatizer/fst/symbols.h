@@ -36,6 +36,8 @@ std::string text_from_raw(std::string_view raw);
 
 class SymbolTable {
  public:
+  // A new table holds the special symbols, in their order.
+  SymbolTable();
   // The id of (kind, raw), interning it first; kNoSymbol when the table is full.
   SymbolId intern(AtomKind kind, std::string_view raw);
   // The id of (kind, raw), or kNoSymbol when it was never interned.
@@ -49,10 +51,8 @@ class SymbolTable {
   std::vector<std::string> texts_;
 };
 
-// The process-wide symbol table.
+// The process-wide symbol table, created with the special symbols on first
+// use, so that no symbol can take their ids.
 SymbolTable& symbols();
-
-// Interns the special symbols when the table is still empty.  Idempotent.
-void intern_special_symbols();
 
 }  // namespace vastrel::fst

@@ -11,10 +11,12 @@
 #include "platform/runtime_error.h"
 #include "tests/core/test_engine.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/platform/raises.h"
 
 namespace quorvane::core {
 namespace {
 
+using tolmeda::testing::raised;
 using tolmeda::testing::TempDir;
 using tolmeda::testing::TestEngine;
 using Items = std::vector<std::string>;
@@ -151,12 +153,9 @@ TEST(OrderByLength, LongestFirstAndStableOnTies) {
 TEST(OrderByLength, CountZeroOrBeyondTheListRaises) {
   for (const std::size_t count : {std::size_t{0}, std::size_t{3}}) {
     SCOPED_TRACE(count);
-    try {
-      order_by_length({"a", "b"}, count);
-      ADD_FAILURE() << "no error";
-    } catch (const platform::RuntimeError& e) {
-      EXPECT_EQ(e.number(), platform::kErrSubscriptOutOfRange);
-    }
+    const auto e = raised([&] { order_by_length({"a", "b"}, count); });
+    ASSERT_TRUE(e) << "no error";
+    EXPECT_EQ(e->number(), platform::kErrSubscriptOutOfRange);
   }
 }
 
@@ -172,12 +171,9 @@ TEST(StripTrailingReturn, RemovesOneFinalCarriageReturn) {
     EXPECT_EQ(text, c.want);
   }
   std::string empty;
-  try {
-    strip_trailing_return(empty);
-    ADD_FAILURE() << "no error";
-  } catch (const platform::RuntimeError& e) {
-    EXPECT_EQ(e.number(), platform::kErrInvalidProcedureCall);
-  }
+  const auto e = raised([&] { strip_trailing_return(empty); });
+  ASSERT_TRUE(e) << "no error";
+  EXPECT_EQ(e->number(), platform::kErrInvalidProcedureCall);
 }
 
 TEST(UnwrapRegionLabels, UnwrapsOnlyQuotedLabels) {

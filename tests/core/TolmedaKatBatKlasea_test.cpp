@@ -10,10 +10,12 @@
 #include "addin/core/settings.h"
 #include "platform/runtime_error.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/platform/raises.h"
 
 namespace quorvane::core {
 namespace {
 
+using tolmeda::testing::raised;
 using tolmeda::testing::TempDir;
 
 TEST(CategoryScrambling, CombinesEachByteWithTheKeyCyclically) {
@@ -107,13 +109,10 @@ TEST(TolmedaKatBatKlasea, MalformedRecordEndsTheLoadNamingFileAndOffset) {
     const std::string path = folder.write(kFrenchCategoryFile, folder.record("NOM\tnom ok") + c.tail);
     folder.write(kBasqueCategoryFile, "");
     TolmedaKatBatKlasea categories;
-    try {
-      categories.Kargatu();
-      ADD_FAILURE() << "accepted";
-    } catch (const platform::RuntimeError& e) {
-      EXPECT_EQ(e.number(), platform::kErrBadFileFormat);
-      EXPECT_EQ(e.description(), path + ": " + c.why);
-    }
+    const auto e = raised([&] { categories.Kargatu(); });
+    ASSERT_TRUE(e) << "accepted";
+    EXPECT_EQ(e->number(), platform::kErrBadFileFormat);
+    EXPECT_EQ(e->description(), path + ": " + c.why);
     EXPECT_EQ(entries(categories.Gaz()), std::vector<std::string>{"NOM=nom ok"}) << "what was read stays";
   }
 }
@@ -123,13 +122,10 @@ TEST(TolmedaKatBatKlasea, MissingFileFailsAfterTheMapsWereMade) {
     CategoryFolder folder;
     folder.write(kFrenchCategoryFile, folder.record("NOM\tnom"));
     TolmedaKatBatKlasea categories;
-    try {
-      categories.Kargatu();
-      ADD_FAILURE() << "accepted";
-    } catch (const platform::RuntimeError& e) {
-      EXPECT_EQ(e.number(), platform::kErrFileNotFound);
-      EXPECT_NE(e.description().find(kBasqueCategoryFile), std::string::npos);
-    }
+    const auto e = raised([&] { categories.Kargatu(); });
+    ASSERT_TRUE(e) << "accepted";
+    EXPECT_EQ(e->number(), platform::kErrFileNotFound);
+    EXPECT_NE(e->description().find(kBasqueCategoryFile), std::string::npos);
     EXPECT_TRUE(categories.Kargatuak());
     EXPECT_TRUE(categories.Eus()->empty());
     EXPECT_TRUE(categories.Gaz()->empty());

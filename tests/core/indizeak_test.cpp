@@ -9,10 +9,12 @@
 #include "platform/runtime_error.h"
 #include "tests/core/test_engine.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/platform/raises.h"
 
 namespace quorvane::core {
 namespace {
 
+using tolmeda::testing::raised;
 using tolmeda::testing::TempDir;
 using tolmeda::testing::TestEngine;
 
@@ -51,18 +53,12 @@ TEST(indizeak, ReadsEveryKindOfEngineAnswer) {
     engine.script(std::string("etxe\t1\t") + c.result + "\t" + c.text + "\n");
     if (c.itzulpena) {
       EXPECT_EQ(dictionaries.itzulpena("etxe", "1"), *c.itzulpena);
-    } else {
-      try {
-        dictionaries.itzulpena("etxe", "1");
-        ADD_FAILURE() << "no overflow";
-      } catch (const platform::RuntimeError& e) {
-        EXPECT_EQ(e.number(), platform::kErrOverflow);
-      }
-    }
-    if (c.itzulpena) {
       EXPECT_EQ(GetTranslationRecord("etxe", "1"), c.record);
     } else {
-      EXPECT_THROW(GetTranslationRecord("etxe", "1"), platform::RuntimeError);
+      const auto e = raised([&] { dictionaries.itzulpena("etxe", "1"); });
+      ASSERT_TRUE(e) << "no overflow";
+      EXPECT_EQ(e->number(), platform::kErrOverflow);
+      EXPECT_TRUE(raised([] { GetTranslationRecord("etxe", "1"); }));
     }
   }
 }
@@ -151,15 +147,14 @@ TEST(indizeak, MissingEngineLibraryRaisesFileNotFoundAndLeavesTheFlag) {
   indizeak dictionaries;
   for (const char* operation : {"Kargatu", "deskargatu", "itzulpena"}) {
     SCOPED_TRACE(operation);
-    try {
+    const auto e = raised([&] {
       if (std::string(operation) == "Kargatu") dictionaries.Kargatu();
       if (std::string(operation) == "deskargatu") dictionaries.deskargatu();
       if (std::string(operation) == "itzulpena") dictionaries.itzulpena("etxe", "1");
-      ADD_FAILURE() << "no error";
-    } catch (const platform::RuntimeError& e) {
-      EXPECT_EQ(e.number(), platform::kErrFileNotFound);
-      EXPECT_NE(e.description().find("libmenkarot.so"), std::string::npos) << e.description();
-    }
+    });
+    ASSERT_TRUE(e) << "no error";
+    EXPECT_EQ(e->number(), platform::kErrFileNotFound);
+    EXPECT_NE(e->description().find("libmenkarot.so"), std::string::npos) << e->description();
     EXPECT_FALSE(dictionaries.Kargatuak());
   }
   unbind_engine();

@@ -7,6 +7,7 @@
 #include "addin/core/addin_folder.h"
 #include "platform/runtime_error.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/platform/raises.h"
 
 namespace quorvane::core {
 namespace {
@@ -44,13 +45,10 @@ TEST(Settings, RefusesAKeyThatIsNotTenLettersOrDigits) {
   for (const char* key : {"short", "abcdefghijk", "abcde-ghij", "abcdefghi\xE9", ""}) {
     SCOPED_TRACE(key);
     const std::string path = dir.write("Quorvane.ini", std::string("[Categories]\nKey=") + key + "\n");
-    try {
-      read_settings(path);
-      ADD_FAILURE() << "accepted";
-    } catch (const platform::RuntimeError& e) {
-      EXPECT_EQ(e.number(), platform::kErrBadFileFormat);
-      EXPECT_NE(e.description().find(path), std::string::npos);
-    }
+    const auto e = tolmeda::testing::raised([&] { read_settings(path); });
+    ASSERT_TRUE(e) << "accepted";
+    EXPECT_EQ(e->number(), platform::kErrBadFileFormat);
+    EXPECT_NE(e->description().find(path), std::string::npos);
   }
 }
 

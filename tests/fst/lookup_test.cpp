@@ -232,6 +232,18 @@ TEST_F(LookupTest, StopsAtThePathLimit) {
   }
 }
 
+TEST_F(LookupTest, AVisitBudgetEndsExponentialSearches) {
+  // 40 states, each with two epsilon arcs to the next and none final: 2^40
+  // paths, all dead ends.
+  std::string lines;
+  for (int i = 0; i < 40; ++i)
+    for (const char* sym : {"x:0", "y:0"}) lines += std::to_string(i) + " " + std::to_string(i + 1) + " " + sym + "\n";
+  auto set = load({net(lines)});
+  kit_.set_visit_budget(10000);
+  EXPECT_EQ(lookup(*set, "a"), Strings{});
+  kit_.set_visit_budget(0);
+}
+
 TEST_F(LookupTest, RefusesBlocksItCannotSearch) {
   struct Case {
     int kind;
@@ -258,6 +270,27 @@ TEST_F(LookupTest, RefusesBlocksItCannotSearch) {
               0);
     EXPECT_EQ(output.text(), c.want_output);
     EXPECT_EQ(errors.text(), c.want_errors);
+  }
+}
+
+TEST_F(LookupTest, SkipsTheFieldBeforeCompactedStatesWithFlag10) {
+  // Kind 1 by hand: 0 -a-> 1 (final).  Each state starts with a one-byte
+  // field; state 1 has no arcs (label number 1 = the number of labels).
+  const std::vector<std::uint8_t> block = {1, 0x00, 0x60, 4, 0x7F, 0x01};
+  for (std::uint32_t flags : {(1u << 9) | (1u << 10), 1u << 9}) {
+    SCOPED_TRACE(flags);
+    Network n;
+    n.compacted = true;
+    n.flags = flags;
+    n.atoms = {symbols().intern(AtomKind::kString, raw_from_text("a"))};
+    n.labels = {single_label(n.atoms[0])};
+    n.block = block;
+    n.start_offset = 1;
+    std::vector<Network> networks;
+    networks.push_back(std::move(n));
+    auto set = kit_.make_set(std::move(networks));
+    // Without the flag the field byte 0x00 reads as an arc to offset 0x60.
+    EXPECT_EQ(lookup(*set, "a"), (flags & (1u << 10)) ? Strings{"a"} : Strings{});
   }
 }
 

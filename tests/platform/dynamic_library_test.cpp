@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime_error.h"
+#include "tests/platform/raises.h"
 
 namespace platform {
 namespace {
@@ -39,14 +40,11 @@ TEST(DynamicLibrary, MissingLibraryOrEntryPointRaisesTheRunTimeError) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DynamicLibrary lib(c.file);
-    try {
-      lib.entry<Answer>(c.entry);
-      ADD_FAILURE() << "no error raised";
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.number(), c.number);
-      EXPECT_NE(e.description().find(c.number == kErrFileNotFound ? c.file : c.entry), std::string::npos)
-          << e.description();
-    }
+    const auto e = tolmeda::testing::raised([&] { lib.entry<Answer>(c.entry); });
+    ASSERT_TRUE(e) << "no error raised";
+    EXPECT_EQ(e->number(), c.number);
+    EXPECT_NE(e->description().find(c.number == kErrFileNotFound ? c.file : c.entry), std::string::npos)
+        << e->description();
   }
 }
 

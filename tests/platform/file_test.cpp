@@ -6,6 +6,7 @@
 
 #include "platform/runtime_error.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/platform/raises.h"
 
 namespace platform {
 namespace {
@@ -20,13 +21,10 @@ TEST(ReadFile, ReadsAllBytes) {
 }
 
 std::int32_t error_number(const std::string& path, std::size_t max_bytes) {
-  try {
-    read_file(path, max_bytes);
-  } catch (const RuntimeError& e) {
-    EXPECT_NE(e.description().find(path), std::string::npos) << "the error names the file";
-    return e.number();
-  }
-  return 0;
+  const auto e = tolmeda::testing::raised([&] { read_file(path, max_bytes); });
+  if (!e) return 0;
+  EXPECT_NE(e->description().find(path), std::string::npos) << "the error names the file";
+  return e->number();
 }
 
 TEST(ReadFile, FailuresNameTheFileWithTheRunTimeNumbers) {

@@ -4,10 +4,12 @@
 
 #include "platform/runtime_error.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/platform/raises.h"
 
 namespace platform {
 namespace {
 
+using tolmeda::testing::raised;
 using tolmeda::testing::TempDir;
 
 TEST(IniFile, ReadsSectionsKeysAndValues) {
@@ -60,13 +62,10 @@ TEST(IniFile, MalformedLinesNameTheSourceAndLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      IniFile::parse(c.text, "s.ini");
-      ADD_FAILURE() << "accepted";
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.number(), kErrBadFileFormat);
-      EXPECT_NE(e.description().find(c.where), std::string::npos) << e.description();
-    }
+    const auto e = raised([&] { IniFile::parse(c.text, "s.ini"); });
+    ASSERT_TRUE(e) << "accepted";
+    EXPECT_EQ(e->number(), kErrBadFileFormat);
+    EXPECT_NE(e->description().find(c.where), std::string::npos) << e->description();
   }
 }
 

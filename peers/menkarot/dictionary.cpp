@@ -1,0 +1,304 @@
+#include "peers/menkarot/dictionary.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "peers/menkarot/format.h"
+#include "platform/codepage.h"
+#include "platform/text.h"
+
+namespace menkarot {
+
+static_assert(kMaxDataFileBytes <= std::numeric_limits<std::uint32_t>::max());
+static_assert(kMaxKeyBytes <= std::numeric_limits<std::uint16_t>::max());
+static_assert(kMaxHeadwordBytes <= std::numeric_limits<std::uint16_t>::max());
+
+namespace {
+
+// The shortest index entry line: a one-byte key, TAB, "0", TAB, "1", LF.
+constexpr std::size_t kShortestIndexLine = 6;
+constexpr std::size_t kHeaderFields = 5;
+constexpr std::size_t kChecksumDigits = 16;
+// Decimal digits of the largest number the index may hold (kMaxDataFileBytes).
+constexpr std::size_t kMaxNumberDigits = 10;
+
+bool is_utf8(std::string_view text) {
+  for (platform::Utf8Reader r(text); !r.done();) {
+    if (r.next() == platform::kInvalidCodePoint) return false;
+  }
+  return true;
+}
+
+// A file name for messages: shown as UTF-8 whatever the caller's bytes are.
+std::string display_name(std::string_view path) {
+  return is_utf8(path) ? std::string(path) : platform::utf8_from_cp1252(path);
+}
+
+// A plain decimal number: digits only, no sign, no spaces, at most `max`.
+std::optional<std::uint64_t> parse_decimal(std::string_view text, std::uint64_t max) {
+  if (text.empty() || text.size() > kMaxNumberDigits) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value > max) return std::nullopt;
+  return value;
+}
+
+std::optional<std::uint64_t> parse_checksum(std::string_view text) {
+  if (text.size() != kChecksumDigits) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value << 4 | static_cast<std::uint64_t>(digit);
+  }
+  return value;
+}
+
+// Cuts `text` at every `separator`.
+std::vector<std::string_view> fields_of(std::string_view text, char separator) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(separator, start);
+    fields.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return fields;
+    start = end + 1;
+  }
+}
+
+// Reads a whole regular file of at most `max_bytes`.  Returns the reason of a
+// failure, or the empty text; `missing` tells whether the file does not exist.
+std::string read_whole_file(const std::string& path, std::uint64_t max_bytes, std::string& out,
+                            bool& missing) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  missing = fd < 0 && errno == ENOENT;
+  if (fd < 0) return std::string("cannot open: ") + std::strerror(errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) return std::string("cannot read: ") + std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+    return "file too large (at most " + std::to_string(max_bytes) + " bytes)";
+  }
+  out.assign(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::string("cannot read: ") + std::strerror(errno);
+    if (n == 0) return "file shrank while it was read";
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+// As read_whole_file, trying a non-ASCII path once more read as Windows-1252.
+std::string read_named_file(std::string_view path, std::uint64_t max_bytes, std::string& out) {
+  bool missing = false;
+  std::string why = read_whole_file(std::string(path), max_bytes, out, missing);
+  if (why.empty() || !missing) return why;
+  const std::string utf8 = platform::utf8_from_cp1252(path);
+  if (utf8 == path) return why;
+  return read_whole_file(utf8, max_bytes, out, missing).empty() ? std::string() : why;
+}
+
+// Reads the index line by line; every line ends with LF.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+  bool done() const { return pos_ >= text_.size(); }
+  std::size_t line_number() const { return line_; }
+  // The next line without its LF, or nothing when the text ends without one.
+  std::optional<std::string_view> next() {
+    const std::size_t end = text_.find('\n', pos_);
+    ++line_;
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view line = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    return line;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t line_ = 0;
+};
+
+}  // namespace
+
+std::string LoadError::to_string() const {
+  std::string text = file;
+  if (line > 0) text += ":" + std::to_string(line);
+  return text + ": " + message;
+}
+
+std::string_view Dictionary::key_of(const Slot& slot) const {
+  return std::string_view(data_).substr(slot.offset, slot.key_length);
+}
+
+LoadResult Dictionary::load(std::string_view data_path, std::string_view index_path) {
+  LoadResult result;
+  std::string data;
+  std::string index;
+  if (std::string why = read_named_file(data_path, kMaxDataFileBytes, data); !why.empty()) {
+    result.error = {display_name(data_path), 0, why};
+    return result;
+  }
+  if (std::string why = read_named_file(index_path, kMaxIndexFileBytes, index); !why.empty()) {
+    result.error = {display_name(index_path), 0, why};
+    return result;
+  }
+  return parse(std::move(data), index, display_name(data_path), display_name(index_path));
+}
+
+LoadResult Dictionary::parse(std::string data, std::string_view index, std::string_view data_name,
+                             std::string_view index_name) {
+  LoadResult result;
+  const auto fail = [&](std::string_view file, std::size_t line, std::string message) {
+    result.error = {std::string(file), line, std::move(message)};
+    return std::move(result);
+  };
+  if (data.size() > kMaxDataFileBytes) return fail(data_name, 0, "file too large");
+  if (index.size() > kMaxIndexFileBytes) return fail(index_name, 0, "file too large");
+
+  LineReader lines(index);
+  if (lines.done()) return fail(index_name, 1, "empty file, expected the index header");
+  const auto header = lines.next();
+  if (!header) return fail(index_name, 1, "header line does not end with a line end");
+  const std::vector<std::string_view> h = fields_of(*header, ' ');
+  if (h.size() != kHeaderFields || h[0] != kIndexMagic) {
+    return fail(index_name, 1,
+                "not a dictionary index (expected \"" + std::string(kIndexMagic) +
+                    " VERSION ENTRIES BYTES CHECKSUM\")");
+  }
+  const auto version = parse_decimal(h[1], std::numeric_limits<std::uint32_t>::max());
+  if (!version) return fail(index_name, 1, "bad format version \"" + printable(h[1]) + "\"");
+  if (*version != kFormatVersion) {
+    return fail(index_name, 1,
+                "format version " + std::to_string(*version) + ", this engine reads version " +
+                    std::to_string(kFormatVersion));
+  }
+  const auto count = parse_decimal(h[2], index.size() / kShortestIndexLine);
+  if (!count) return fail(index_name, 1, "bad entry count \"" + printable(h[2]) + "\"");
+  const auto data_bytes = parse_decimal(h[3], kMaxDataFileBytes);
+  if (!data_bytes) return fail(index_name, 1, "bad data size \"" + printable(h[3]) + "\"");
+  const auto checksum = parse_checksum(h[4]);
+  if (!checksum) return fail(index_name, 1, "bad checksum \"" + printable(h[4]) + "\"");
+  if (*data_bytes != data.size()) {
+    return fail(index_name, 1,
+                "does not belong to " + std::string(data_name) + ": it describes " +
+                    std::to_string(*data_bytes) + " bytes, the file has " + std::to_string(data.size()));
+  }
+  if (*checksum != fnv1a64(data)) {
+    return fail(index_name, 1,
+                "does not belong to " + std::string(data_name) + ": the checksum differs");
+  }
+
+  auto dictionary = std::unique_ptr<Dictionary>(new Dictionary());
+  std::vector<Slot>& slots = dictionary->slots_;
+  slots.reserve(static_cast<std::size_t>(*count));
+  const std::string_view bytes(data);
+  std::uint64_t next_offset = 0;
+  std::string_view previous_key;
+  while (!lines.done()) {
+    const auto line = lines.next();
+    const std::size_t at = lines.line_number();
+    if (!line) return fail(index_name, at, "last line does not end with a line end");
+    if (slots.size() == *count) {
+      return fail(index_name, at,
+                  "more entries than the header's " + std::to_string(*count));
+    }
+    const std::vector<std::string_view> f = fields_of(*line, '\t');
+    if (f.size() != 3) return fail(index_name, at, "expected KEY TAB OFFSET TAB LENGTH");
+    const std::string_view key = f[0];
+    if (const auto why = key_problem(key); !why.empty()) {
+      return fail(index_name, at, "key " + std::string(why));
+    }
+    if (!slots.empty() && key <= previous_key) {
+      return fail(index_name, at,
+                  (key == previous_key ? "duplicate key \"" : "key out of order: \"") +
+                      printable(key) + "\" after \"" + printable(previous_key) + "\"");
+    }
+    const auto offset = parse_decimal(f[1], kMaxDataFileBytes);
+    if (!offset) return fail(index_name, at, "bad offset \"" + printable(f[1]) + "\"");
+    const auto length = parse_decimal(f[2], kMaxDataFileBytes);
+    if (!length) return fail(index_name, at, "bad length \"" + printable(f[2]) + "\"");
+    if (*offset != next_offset) {
+      return fail(index_name, at,
+                  "entry starts at byte " + std::to_string(*offset) + ", expected " +
+                      std::to_string(next_offset) + " (entries follow one another)");
+    }
+    if (*offset + *length >= data.size()) {
+      return fail(index_name, at, "entry runs past the end of " + std::string(data_name));
+    }
+
+    // The entry's own line in the data file.
+    const std::size_t data_line = slots.size() + 1;
+    const std::string_view entry = bytes.substr(*offset, *length);
+    if (bytes[*offset + *length] != '\n') {
+      return fail(data_name, data_line, "entry does not end with a line end where the index says");
+    }
+    if (entry.size() <= key.size() || entry.substr(0, key.size()) != key ||
+        entry[key.size()] != '\t') {
+      return fail(data_name, data_line,
+                  "entry does not start with its key \"" + printable(key) + "\" and a TAB");
+    }
+    const std::string_view rest = entry.substr(key.size() + 1);
+    const std::size_t tab = rest.find('\t');
+    if (tab == std::string_view::npos) {
+      return fail(data_name, data_line, "no TAB between the headword and the record");
+    }
+    const std::string_view headword = rest.substr(0, tab);
+    if (const auto why = headword_problem(headword); !why.empty()) {
+      return fail(data_name, data_line, "headword " + std::string(why));
+    }
+    if (const auto why = record_problem(rest.substr(tab + 1)); !why.empty()) {
+      return fail(data_name, data_line, "record " + std::string(why));
+    }
+    slots.push_back(Slot{static_cast<std::uint32_t>(*offset), static_cast<std::uint32_t>(*length),
+                         static_cast<std::uint16_t>(key.size()),
+                         static_cast<std::uint16_t>(headword.size())});
+    previous_key = key;
+    next_offset = *offset + *length + 1;
+  }
+  if (slots.size() != *count) {
+    return fail(index_name, 1,
+                "the header announces " + std::to_string(*count) + " entries, the index holds " +
+                    std::to_string(slots.size()));
+  }
+  if (next_offset != data.size()) {
+    return fail(data_name, slots.size() + 1, "bytes after the last entry");
+  }
+  dictionary->data_ = std::move(data);
+  result.dictionary = std::move(dictionary);
+  return result;
+}
+
+std::optional<Dictionary::Found> Dictionary::find(std::string_view key) const {
+  const auto it = std::lower_bound(slots_.begin(), slots_.end(), key,
+                                   [this](const Slot& s, std::string_view k) { return key_of(s) < k; });
+  if (it == slots_.end() || key_of(*it) != key) return std::nullopt;
+  const std::string_view line = std::string_view(data_).substr(it->offset, it->line_length);
+  const std::string_view rest = line.substr(it->key_length + 1u);
+  return Found{rest.substr(0, it->headword_length), rest.substr(it->headword_length + 1u)};
+}
+
+}  // namespace menkarot

@@ -1,0 +1,75 @@
+// One direction of the dictionary: the entries of a data file, found through
+// its index.  Everything is checked when it loads, so a lookup cannot meet a
+// malformed entry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace menkarot {
+
+// Why a load failed: the file (as the caller named it), the line (0 when the
+// file as a whole is meant) and what is wrong.
+struct LoadError {
+  std::string file;
+  std::size_t line = 0;
+  std::string message;
+
+  // "FILE:LINE: MESSAGE", or "FILE: MESSAGE" without a line.
+  std::string to_string() const;
+};
+
+class Dictionary;
+
+struct LoadResult {
+  std::unique_ptr<Dictionary> dictionary;  // null when the load failed
+  LoadError error;
+};
+
+class Dictionary {
+ public:
+  struct Found {
+    std::string_view headword;
+    std::string_view record;
+  };
+
+  // Reads the data file and its index, each once, and checks them.  Paths are
+  // the caller's bytes; a path that does not exist as given and holds
+  // non-ASCII bytes is tried again read as Windows-1252, since the caller's
+  // texts are in that code page and this system's file names are UTF-8.
+  static LoadResult load(std::string_view data_path, std::string_view index_path);
+
+  // The same from the files' contents; the names appear only in errors.
+  static LoadResult parse(std::string data, std::string_view index, std::string_view data_name,
+                          std::string_view index_name);
+
+  // The entry whose key is exactly `key` (bytes, letter case included); a
+  // binary search over the sorted keys.
+  std::optional<Found> find(std::string_view key) const;
+
+  std::size_t size() const { return slots_.size(); }
+
+ private:
+  // Where an entry lies in data_: its line starts at `offset` with the key,
+  // a TAB, the headword, a TAB and the record, and is `line_length` bytes
+  // long.  Files are at most kMaxDataFileBytes, so 32 bits suffice.
+  struct Slot {
+    std::uint32_t offset;
+    std::uint32_t line_length;
+    std::uint16_t key_length;
+    std::uint16_t headword_length;
+  };
+
+  Dictionary() = default;
+  std::string_view key_of(const Slot& slot) const;
+
+  std::string data_;
+  std::vector<Slot> slots_;
+};
+
+}  // namespace menkarot

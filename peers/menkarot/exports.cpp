@@ -1,0 +1,104 @@
+#include "peers/menkarot/menkarot.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "peers/menkarot/answer.h"
+#include "peers/menkarot/dictionary.h"
+#include "peers/menkarot/format.h"
+
+namespace {
+
+static_assert(MENKAROT_ANSWER_BUFFER_BYTES == menkarot::kAnswerBufferBytes);
+
+constexpr std::int32_t kLoaded = 1;
+constexpr std::int32_t kNotLoadedResult = 0;
+constexpr std::int32_t kReleased = 1;
+
+// The two loaded directions; both or neither.
+std::unique_ptr<menkarot::Dictionary> g_eufr;
+std::unique_ptr<menkarot::Dictionary> g_freu;
+
+void report(const std::string& line) { std::fprintf(stderr, "menkarot: %s\n", line.c_str()); }
+
+void release() {
+  g_eufr.reset();
+  g_freu.reset();
+}
+
+std::int32_t load(const char* eufr_path, const char* hzeuvc_path, const char* freu_path,
+                  const char* hzfrvc_path) {
+  struct Argument {
+    const char* path;
+    const char* what;
+  };
+  for (const Argument& a : {Argument{eufr_path, "Basque-French data file"},
+                            Argument{hzeuvc_path, "Basque-French index file"},
+                            Argument{freu_path, "French-Basque data file"},
+                            Argument{hzfrvc_path, "French-Basque index file"}}) {
+    if (a.path == nullptr) {
+      report(std::string("no path given for the ") + a.what);
+      return kNotLoadedResult;
+    }
+  }
+  menkarot::LoadResult eufr = menkarot::Dictionary::load(eufr_path, hzeuvc_path);
+  if (!eufr.dictionary) {
+    report(eufr.error.to_string());
+    return kNotLoadedResult;
+  }
+  menkarot::LoadResult freu = menkarot::Dictionary::load(freu_path, hzfrvc_path);
+  if (!freu.dictionary) {
+    report(freu.error.to_string());
+    return kNotLoadedResult;
+  }
+  g_eufr = std::move(eufr.dictionary);
+  g_freu = std::move(freu.dictionary);
+  return kLoaded;
+}
+
+}  // namespace
+
+extern "C" MENKAROT_EXPORT int32_t hasieratu(const char* eufr_path, const char* hzeuvc_path,
+                                             int32_t /*n1*/, const char* freu_path,
+                                             const char* hzfrvc_path, int32_t /*n2*/) {
+  // What was loaded goes first, so that a failed load leaves nothing behind
+  // and a reload never holds two copies.
+  release();
+  try {
+    return load(eufr_path, hzeuvc_path, freu_path, hzfrvc_path);
+  } catch (const std::bad_alloc&) {
+    report("out of memory while loading the dictionaries");
+  } catch (...) {
+    report("unexpected failure while loading the dictionaries");
+  }
+  release();
+  return kNotLoadedResult;
+}
+
+extern "C" MENKAROT_EXPORT int32_t itzulpena_lortu(const char* key, const char* direction,
+                                                   char* buffer) {
+  if (key == nullptr || direction == nullptr || buffer == nullptr) return MENKAROT_BAD_ARGUMENT;
+  const menkarot::Dictionary* dictionary;
+  if (std::strcmp(direction, "1") == 0) {
+    dictionary = g_eufr.get();
+  } else if (std::strcmp(direction, "2") == 0) {
+    dictionary = g_freu.get();
+  } else {
+    return MENKAROT_BAD_ARGUMENT;
+  }
+  if (dictionary == nullptr) return MENKAROT_NOT_LOADED;
+  // No key is longer than kMaxKeyBytes; reading further would find nothing.
+  const std::size_t length = strnlen(key, menkarot::kMaxKeyBytes + 1);
+  if (length > menkarot::kMaxKeyBytes) return MENKAROT_NOT_FOUND;
+  const auto found = dictionary->find(std::string_view(key, length));
+  if (!found) return MENKAROT_NOT_FOUND;
+  return menkarot::write_answer(found->headword, found->record, buffer);
+}
+
+extern "C" MENKAROT_EXPORT int32_t berreskuratu(void) {
+  release();
+  return kReleased;
+}

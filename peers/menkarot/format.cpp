@@ -1,0 +1,103 @@
+#include "peers/menkarot/format.h"
+
+#include <cstdio>
+
+#include "platform/codepage.h"
+
+namespace menkarot {
+namespace {
+
+std::string_view control_byte_problem(std::string_view text) {
+  for (char c : text) {
+    if (c == '\t') return "holds a TAB";
+    if (c == '\0') return "holds a NUL";
+    if (c == '\n' || c == '\r') return "holds a line end";
+    if (static_cast<unsigned char>(c) < 0x20) return "holds a control character";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::uint64_t fnv1a64(std::string_view bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
+
+std::string index_header(std::size_t entries, std::uint64_t data_bytes, std::uint64_t checksum) {
+  char sum[17];
+  std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(checksum));
+  std::string line(kIndexMagic);
+  line += ' ';
+  line += std::to_string(kFormatVersion);
+  line += ' ';
+  line += std::to_string(entries);
+  line += ' ';
+  line += std::to_string(data_bytes);
+  line += ' ';
+  line += sum;
+  return line;
+}
+
+Files write_files(const std::vector<Entry>& entries) {
+  Files files;
+  std::string lines;
+  for (const Entry& e : entries) {
+    const std::size_t offset = files.data.size();
+    files.data += e.key;
+    files.data += '\t';
+    files.data += e.headword;
+    files.data += '\t';
+    files.data += e.record;
+    const std::size_t length = files.data.size() - offset;
+    files.data += '\n';
+    lines += e.key;
+    lines += '\t';
+    lines += std::to_string(offset);
+    lines += '\t';
+    lines += std::to_string(length);
+    lines += '\n';
+  }
+  files.index = index_header(entries.size(), files.data.size(), fnv1a64(files.data));
+  files.index += '\n';
+  files.index += lines;
+  return files;
+}
+
+std::string_view key_problem(std::string_view key) {
+  if (key.empty()) return "is empty";
+  if (key.size() > kMaxKeyBytes) return "is too long";
+  return control_byte_problem(key);
+}
+
+std::string_view headword_problem(std::string_view headword) {
+  if (headword.empty()) return "is empty";
+  if (headword.size() > kMaxHeadwordBytes) return "is too long";
+  return control_byte_problem(headword);
+}
+
+std::string_view record_problem(std::string_view record) { return control_byte_problem(record); }
+
+std::string printable(std::string_view cp1252, std::size_t max_bytes) {
+  const bool cut = cp1252.size() > max_bytes;
+  if (cut) cp1252 = cp1252.substr(0, max_bytes);
+  std::string out;
+  for (char c : cp1252) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    } else {
+      out += platform::utf8_from_cp1252(std::string_view(&c, 1));
+    }
+  }
+  if (cut) out += "...";
+  return out;
+}
+
+}  // namespace menkarot

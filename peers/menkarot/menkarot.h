@@ -1,0 +1,68 @@
+// libmenkarot: the dictionary engine.  It holds the two directions of the
+// bilingual dictionary and answers with the entry of one lemma key at a time.
+//
+// Every text is Windows-1252, NUL-terminated.  The engine is single-threaded:
+// calls come one at a time from one thread.  No call throws, and no null
+// pointer makes one crash.
+#pragma once
+
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define MENKAROT_EXPORT __attribute__((visibility("default")))
+#else
+#define MENKAROT_EXPORT
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Results of itzulpena_lortu other than a found entry.  Never renumbered.
+#define MENKAROT_NOT_FOUND 0
+#define MENKAROT_NOT_LOADED (-1)
+#define MENKAROT_BAD_ARGUMENT (-2)
+
+// The size of the caller's answer buffer, NUL included.
+#define MENKAROT_ANSWER_BUFFER_BYTES 4096
+
+// Loads both directions: Basque to French from `eufr_path` (entries) and
+// `hzeuvc_path` (their index), French to Basque from `freu_path` and
+// `hzfrvc_path`.  Each file is read once and checked whole.
+//
+// `n1` and `n2` are the headword counts the caller expects in each direction.
+// They are advisory: the index says how many entries there are, any value is
+// accepted (negative ones too), and nothing is sized by them.
+//
+// Returns 1 when both directions loaded.  Otherwise returns 0, writes one line
+// on the standard error stream naming the file and, where there is one, the
+// line at fault, and leaves nothing loaded: neither direction, nor what an
+// earlier call had loaded.  A call while loaded replaces the loaded data.
+MENKAROT_EXPORT int32_t hasieratu(const char* eufr_path, const char* hzeuvc_path, int32_t n1,
+                                  const char* freu_path, const char* hzfrvc_path, int32_t n2);
+
+// Looks up the entry whose lemma key is exactly `key` (bytes compared, letter
+// case included) in `direction`: "1" Basque to French, "2" French to Basque.
+// `key` and `direction` are only read.
+//
+// Found: writes the headword, a TAB, the record and a NUL into `buffer` and
+// returns the number of bytes before the NUL (at least 2).  `buffer` must hold
+// MENKAROT_ANSWER_BUFFER_BYTES; no more than that is ever written, NUL
+// included.  An entry that does not fit is cut at the end of its last whole
+// section ("<A>" and "<H>" end sections); if not even the first section fits,
+// at the end of its last whole sense block, else after its last whole
+// equivalent item, else at the last byte that fits that is not inside a
+// marker.
+//
+// Otherwise leaves `buffer` alone and returns MENKAROT_NOT_FOUND (0) for an
+// unknown key, MENKAROT_NOT_LOADED (-1) when the dictionaries are not loaded,
+// MENKAROT_BAD_ARGUMENT (-2) for a null pointer or another direction.
+MENKAROT_EXPORT int32_t itzulpena_lortu(const char* key, const char* direction, char* buffer);
+
+// Frees everything hasieratu loaded and returns 1, whether anything was loaded
+// or not.  A later hasieratu works again.
+MENKAROT_EXPORT int32_t berreskuratu(void);
+
+#ifdef __cplusplus
+}
+#endif
