@@ -2,7 +2,8 @@
 """A short end-to-end check of the add-in's folder that the full data built:
 the dictionaries answer well-known words within the engine's answer size,
 the transducers analyse inflected forms into the dictionary's lemmas, and
-the category files are well formed.
+the category files are well formed, and the add-in's lookup command shows
+entries through the engine library.
 
     full_smoke.py --addin DIR --bin DIR
 
@@ -105,6 +106,21 @@ def transducers(addin, bin_dir):
                   f"{name}: {word} analyses as {analysis} (got {sorted(found.get(word, []))})")
 
 
+def consultation(addin, bin_dir):
+    """The add-in's own lookup of a typed lemma through the engine library."""
+    program = os.path.join(bin_dir, "tolmeda")
+    if not os.path.exists(program) or not os.path.exists(os.path.join(addin, "EUFR_06.TXT")):
+        print("skipped: tolmeda lookup (the command or the dictionaries are not built)")
+        return
+    for direction, lemma, equivalent in (("--eu", "etxe", "maison"), ("--fr", "être", "izan"),
+                                         ("--eu", "Frantzia", "France")):
+        done = subprocess.run([program, "--addin-dir", addin, "lookup", direction, lemma],
+                              capture_output=True, text=True)
+        check(done.returncode == 0 and equivalent in done.stdout,
+              f"tolmeda lookup {direction} {lemma} shows {equivalent} "
+              f"(status {done.returncode}: {done.stdout[:200]!r} {done.stderr.strip()})")
+
+
 def category_files(addin, bin_dir):
     for name in ("EUKat03.txt", "ESKat03.txt"):
         path = os.path.join(addin, name)
@@ -132,6 +148,7 @@ def main():
     dictionaries(args.addin, args.bin)
     transducers(args.addin, args.bin)
     category_files(args.addin, args.bin)
+    consultation(args.addin, args.bin)
     print(f"{passed} passed, {len(failures)} failed")
     return 1 if failures else 0
 

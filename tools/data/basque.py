@@ -32,6 +32,11 @@ CATEGORY = {
     "spost": "POS",
     "ij": "ITJ",
     "part": "PRT",
+    # A few lemmas carry the lemmatizer's own tags ("nahi<ADI>", "ohi<BST>").
+    "ADI": "ADI",
+    "PRT": "PRT",
+    "LOT": "LOT",
+    "BST": "PRT",
 }
 
 # Prefix morphemes after which the next morpheme carries the lemma.
