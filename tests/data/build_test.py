@@ -55,6 +55,23 @@ class Dictionary(unittest.TestCase):
                 self.assertEqual(build.made_from_adjective(verb, adjectives), want)
 
 
+class Equivalents(unittest.TestCase):
+    CASES = [
+        ("word", "maison", True),
+        ("capital inside", "Saint-Sébastien", True),
+        ("acronym", "ONU", True),
+        ("phrase", "fer à repasser", True),
+        ("markup", "a<K>b", False),
+        ("outside Windows-1252", "Łódź", False),
+        ("empty", "", False),
+    ]
+
+    def test_cases(self):
+        for name, text, want in self.CASES:
+            with self.subTest(name):
+                self.assertEqual(build.usable_equivalent(text), want)
+
+
 class HeldOut(unittest.TestCase):
     def test_tokens_as_the_word_processor_divides_them(self):
         self.assertEqual(heldout.tokens("L’eau, c'est %s «bon» 42 fois --help {x}"),

@@ -240,9 +240,10 @@ def made_from_adjective(verb, adjectives):
 
 
 def usable_equivalent(text):
-    return (common.usable_lemma(text.replace("/", "-")) or " " in text) and \
-        common.fits_cp1252(text) and not any(c in "<>\t{}\\" for c in text) and \
-        len(text) <= 80 and not any(c.isdigit() for c in text)
+    """Display text of an equivalent: it must not break the record's markup
+    and must fit Windows-1252; capitals and digits are fine here."""
+    return 0 < len(text) <= 80 and text == text.strip() and common.fits_cp1252(text) and \
+        not any(c in "<>\t{}\\" or ord(c) < 32 for c in text)
 
 
 # ------------------------------------------------------------------ dictionary
