@@ -73,7 +73,7 @@ add_custom_target(full_data ALL DEPENDS ${full_data_outputs})
 
 # Targets that stand for the sample files elsewhere in the build stand for the
 # full data here.
-foreach(sample_target tolmeda_categories dictionary_samples)
+foreach(sample_target tolmeda_categories dictionary_samples lexicon_samples)
   if(NOT TARGET ${sample_target})
     add_custom_target(${sample_target})
     add_dependencies(${sample_target} full_data)
