@@ -1,5 +1,10 @@
 # The scrambled category files EUKat03.txt and ESKat03.txt, made from their
-# plain sources in categories/ with the key of Quorvane.ini.
+# plain sources in categories/ with the key of Quorvane.ini.  With
+# TOLMEDA_FULL_DATA the full data makes them from the tags it uses instead.
+if(TOLMEDA_FULL_DATA)
+  return()
+endif()
+
 set(category_files)
 foreach(name EUKat03 ESKat03)
   add_custom_command(

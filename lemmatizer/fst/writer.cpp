@@ -286,6 +286,11 @@ void put_u32(std::string& s, std::size_t at, std::uint32_t v) {
 
 bool write_transducer_file(std::ostream& out, const std::vector<NetworkDescription>& networks,
                            Layout layout, std::string* error) {
+  return write_transducer_file(out, networks, layout, std::time(nullptr), error);
+}
+
+bool write_transducer_file(std::ostream& out, const std::vector<NetworkDescription>& networks,
+                           Layout layout, std::int64_t file_time, std::string* error) {
   if (networks.size() > f::kMaxNetworkCount) {
     if (error) *error = "too many networks for one file";
     return false;
@@ -294,7 +299,7 @@ bool write_transducer_file(std::ostream& out, const std::vector<NetworkDescripti
   for (std::size_t i = 0; i < networks.size(); ++i)
     if (!append_record(records, networks[i], i, layout, error)) return false;
 
-  const std::time_t now = std::time(nullptr);
+  const auto now = static_cast<std::time_t>(file_time);
   std::tm utc{};
   gmtime_r(&now, &utc);
   std::string date_text = f::format_file_date(utc);

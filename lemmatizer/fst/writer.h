@@ -71,4 +71,10 @@ enum class Layout {
 bool write_transducer_file(std::ostream& out, const std::vector<NetworkDescription>& networks,
                            Layout layout, std::string* error);
 
+// The same with a fixed file date (seconds since 1970, written as the header's
+// date field and date text) instead of the present moment, so that the same
+// networks always give the same bytes.
+bool write_transducer_file(std::ostream& out, const std::vector<NetworkDescription>& networks,
+                           Layout layout, std::int64_t file_time, std::string* error);
+
 }  // namespace vastrel::fst

@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
   }
   const bool encode = std::strcmp(argv[1], "encode") == 0;
   std::ios::sync_with_stdio(false);
+  // Reading a line must not flush the output: one write a line is slow on millions of lines.
+  std::cin.tie(nullptr);
   std::string line;
   while (std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,0 +1,81 @@
+# The full data of the add-in's folder, built from open linguistic data that
+# installs from Debian packages (see tools/data/build.py and .ci/install).
+# Only with -DTOLMEDA_FULL_DATA=ON; the sample rules stand aside then.
+if(NOT TOLMEDA_FULL_DATA)
+  return()
+endif()
+
+find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
+find_program(TOLMEDA_LT_PRINT lt-print REQUIRED)
+
+set(full_data_work ${CMAKE_BINARY_DIR}/data-full)
+set(full_data_report ${full_data_work}/REPORT.md)
+set(full_data_tool_dir ${CMAKE_SOURCE_DIR}/tools/data)
+file(GLOB full_data_scripts ${full_data_tool_dir}/*.py ${full_data_tool_dir}/heldout/*.txt)
+
+# The files of the packages: a new package version rebuilds the data.
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} -c
+          "import sys; sys.path.insert(0, sys.argv[1]); import sources; print(';'.join(sources.Sources().all_files()))"
+          ${full_data_tool_dir}
+  OUTPUT_VARIABLE full_data_inputs
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+foreach(input IN LISTS full_data_inputs)
+  if(NOT EXISTS ${input})
+    message(FATAL_ERROR "TOLMEDA_FULL_DATA needs ${input}: run .ci/install first")
+  endif()
+endforeach()
+
+set(full_data_args
+  --work ${full_data_work}
+  --lettercode $<TARGET_FILE:tolmeda-lettercode>
+  --lt-print ${TOLMEDA_LT_PRINT}
+  --categories ${CMAKE_SOURCE_DIR}/data/categories
+  --addin ${TOLMEDA_ADDIN_DIR}
+  --report ${full_data_report})
+set(full_data_tools tolmeda-lettercode)
+set(full_data_outputs ${full_data_report})
+
+# Each compiler adds its outputs once it is part of the build.
+if(TARGET tolmeda-fstc)
+  list(APPEND full_data_args --fstc $<TARGET_FILE:tolmeda-fstc>)
+  list(APPEND full_data_tools tolmeda-fstc)
+  list(APPEND full_data_outputs ${TOLMEDA_ADDIN_DIR}/lmeuxx06.fst ${TOLMEDA_ADDIN_DIR}/lmfrxx06.fst)
+else()
+  message(WARNING "tolmeda-fstc is not built: the full data leaves the transducers out")
+endif()
+if(TARGET tolmeda-dictc)
+  list(APPEND full_data_args --dictc $<TARGET_FILE:tolmeda-dictc>)
+  list(APPEND full_data_tools tolmeda-dictc)
+  list(APPEND full_data_outputs
+    ${TOLMEDA_ADDIN_DIR}/EUFR_06.TXT ${TOLMEDA_ADDIN_DIR}/hzeuvc06.txt
+    ${TOLMEDA_ADDIN_DIR}/FREU_06.TXT ${TOLMEDA_ADDIN_DIR}/hzfrvc06.txt)
+else()
+  message(WARNING "tolmeda-dictc is not built: the full data leaves the dictionaries out")
+endif()
+if(TARGET tolmeda-katscramble)
+  list(APPEND full_data_args --katscramble $<TARGET_FILE:tolmeda-katscramble>
+                             --settings ${CMAKE_SOURCE_DIR}/data/Quorvane.ini)
+  list(APPEND full_data_tools tolmeda-katscramble ${CMAKE_SOURCE_DIR}/data/Quorvane.ini)
+  list(APPEND full_data_outputs ${TOLMEDA_ADDIN_DIR}/EUKat03.txt ${TOLMEDA_ADDIN_DIR}/ESKat03.txt)
+else()
+  message(WARNING "tolmeda-katscramble is not built: the full data leaves the category files out")
+endif()
+
+add_custom_command(
+  OUTPUT ${full_data_outputs}
+  COMMAND ${Python3_EXECUTABLE} ${full_data_tool_dir}/build.py ${full_data_args}
+  DEPENDS ${full_data_scripts} ${full_data_tools} ${full_data_inputs}
+  COMMENT "Building the full data from the open linguistic data (a few minutes)"
+  VERBATIM)
+add_custom_target(full_data ALL DEPENDS ${full_data_outputs})
+
+# Targets that stand for the sample files elsewhere in the build stand for the
+# full data here.
+foreach(sample_target tolmeda_categories dictionary_samples lexicon_samples)
+  if(NOT TARGET ${sample_target})
+    add_custom_target(${sample_target})
+    add_dependencies(${sample_target} full_data)
+  endif()
+endforeach()

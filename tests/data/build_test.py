@@ -1,0 +1,104 @@
+import unittest
+
+import build
+import french
+import heldout
+
+
+class PairLists(unittest.TestCase):
+    # Letter code of the few words below (what tolmeda-lettercode gives).
+    CODE = {"etxe": "etxe", "etxeak": "etxeak", "Donostia": "9donostia",
+            "Donostian": "9donostian", "être": "5etre", "est": "est",
+            "pomme de terre": "pomme de terre", "pommes de terre": "pommes de terre",
+            "a" * 46: "a" * 46}
+
+    def test_citation_pairs_come_apart_and_other_forms_are_marked(self):
+        citations, others = build.pair_lines(
+            {("etxe", "IZE"): {"etxe", "etxeak"}, ("Donostia", "IZB"): {"Donostian"}},
+            self.CODE, "+")
+        # The citation pair of a lemma exists even when its forms lack it.
+        self.assertEqual(citations, ["IZB/9donostia\t9donostia", "IZE/etxe\tetxe"])
+        self.assertEqual(others, ["IZB/9donostia+\t9donostian", "IZE/etxe+\tetxeak"])
+
+    def test_french_lemmas_in_letter_code_and_phrases_only_from_their_forms(self):
+        citations, others = build.pair_lines(
+            {("être", "VER"): {"être", "est"},
+             ("pomme de terre", "NOM"): {"pommes de terre"}},
+            self.CODE, "", all_citations=False)
+        self.assertEqual(citations, ["VER/5etre\t5etre"])
+        self.assertEqual(others, ["NOM/pomme de terre\tpommes de terre", "VER/5etre\test"])
+
+    def test_a_lemma_too_long_for_the_lemma_table_is_left_out(self):
+        self.assertEqual(build.pair_lines({("a" * 46, "IZE"): {"a" * 46}}, self.CODE, "+"),
+                         ([], []))
+
+
+class Dictionary(unittest.TestCase):
+    def test_one_entry_per_key_with_one_section_per_category(self):
+        entries = {"zuri": [("adj.", [["blanc"]]), ("iz.", [["blanc"]]), ("adj.", [["pur", "blanc"]])]}
+        lines, stats = build.dictionary_lines(entries, {"zuri": "zuri"}, "test")
+        self.assertEqual(lines[1], "zuri\tadj.<KAT><AEO><AMS><KM_EO1><KM_MS1>blanc<K><LAT>"
+                         "<KM_EO2><KM_MS2><KM><KM_EO1><KM_MS1>pur<K><LAT><KM_EO2><KM_MS2>"
+                         "<A>iz.<KAT><AEO><AMS><KM_EO1><KM_MS1>blanc<K><LAT><KM_EO2><KM_MS2>")
+        self.assertEqual((stats["entries"], stats["sections"], stats["equivalents"]), (1, 2, 3))
+
+    def test_entries_in_byte_order_of_their_keys(self):
+        entries = {"etxe": [("iz.", [["maison"]])], "Donostia": [("iz.", [["Saint-Sébastien"]])]}
+        lines, _ = build.dictionary_lines(entries, {"etxe": "etxe", "Donostia": "9donostia"}, "t")
+        self.assertEqual([l.split("\t")[0] for l in lines[1:]], ["Donostia", "etxe"])
+
+    def test_verbs_made_from_adjectives(self):
+        adjectives = {"handi", "zuri", "bero"}
+        for verb, want in (("handitu", True), ("zuritu", True), ("berotu", True),
+                           ("ikusi", False), ("joan", False), ("etortu", False)):
+            with self.subTest(verb):
+                self.assertEqual(build.made_from_adjective(verb, adjectives), want)
+
+
+class Equivalents(unittest.TestCase):
+    CASES = [
+        ("word", "maison", True),
+        ("capital inside", "Saint-Sébastien", True),
+        ("acronym", "ONU", True),
+        ("phrase", "fer à repasser", True),
+        ("markup", "a<K>b", False),
+        ("outside Windows-1252", "Łódź", False),
+        ("empty", "", False),
+    ]
+
+    def test_cases(self):
+        for name, text, want in self.CASES:
+            with self.subTest(name):
+                self.assertEqual(build.usable_equivalent(text), want)
+
+
+class HeldOut(unittest.TestCase):
+    def test_tokens_as_the_word_processor_divides_them(self):
+        self.assertEqual(heldout.tokens("L’eau, c'est %s «bon» 42 fois --help {x}"),
+                         ["L'eau", "c'est", "bon", "fois"])
+
+    def test_coverage_counts_variants_and_skips_capitals(self):
+        forms = {"eau": {"eau"}, "Paris": {"Paris"}}
+        got = heldout.coverage([("t", "L'eau de Paris ADN")], forms, {"eau": [], "de": []})
+        self.assertEqual(got, [{"name": "t", "tokens": 3, "known": 2, "answered": 2}])
+
+
+class FrenchForms(unittest.TestCase):
+    CASES = [
+        ("word", "maisons", "maison", True),
+        ("elision inside", "aujourd'hui", "aujourd'hui", True),
+        ("variant the add-in builds", "près d'", "près de", True),
+        ("variant with à", "grâce à", "grâce à", True),
+        ("phrase of a phrase lemma", "pommes de terre", "pomme de terre", True),
+        ("phrase of a one-word lemma", "tuions la poule", "tuer", False),
+        ("digits", "3e", "3e", False),
+    ]
+
+    def test_cases(self):
+        for name, form, lemma, want in self.CASES:
+            with self.subTest(name):
+                self.assertEqual(french.usable_french_form(form, lemma), want)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,84 @@
+import os
+import shutil
+import tempfile
+import unittest
+
+import common
+
+
+class Lemmas(unittest.TestCase):
+    # What may stand in a lemma list, from the lemma list format: "," and "/"
+    # separate its items, digits are letters of the letter code, and the
+    # add-in asks for a capital only in the first letter.
+    CASES = [
+        ("plain", "etxe", True),
+        ("proper noun", "Donostia", True),
+        ("accented", "être", True),
+        ("phrase", "pomme de terre", True),
+        ("apostrophe", "aujourd'hui", True),
+        ("digit", "1er", False),
+        ("slash", "km/h", False),
+        ("comma", "a,b", False),
+        ("all capitals", "EAJ", False),
+        ("capital inside", "McDonald", False),
+        ("outside Windows-1252", "Łódź", False),
+        ("markup", "a<b", False),
+        ("doubled space", "a  b", False),
+        ("empty", "", False),
+    ]
+
+    def test_usable_lemma(self):
+        for name, lemma, want in self.CASES:
+            with self.subTest(name):
+                self.assertEqual(common.usable_lemma(lemma), want)
+
+
+class Forms(unittest.TestCase):
+    CASES = [
+        ("word", "etxeetatik", "-", True),
+        ("compound", "kale-garbitzaile", "-", True),
+        ("leading hyphen", "-tik", "-", False),
+        ("double hyphen", "a--b", "-", False),
+        ("space", "etxe zahar", "-", False),
+        ("apostrophe not allowed", "aujourd'hui", "-", False),
+        ("apostrophe allowed", "aujourd'hui", "-'", True),
+        ("digit", "2an", "-", False),
+        ("capital first", "Bilbon", "-", True),
+        ("acronym", "EHUn", "-", False),
+    ]
+
+    def test_usable_form(self):
+        for name, form, joiners, want in self.CASES:
+            with self.subTest(name):
+                self.assertEqual(common.usable_form(form, joiners), want)
+
+    def test_normalize_makes_apostrophes_plain_and_joints_spaces(self):
+        self.assertEqual(common.normalize("l\u2019eau d\u02bcici_même"), "l'eau d'ici même")
+
+    def test_escape_side_escapes_what_the_pair_syntax_reads(self):
+        self.assertEqual(common.escape_side(r"a{b}\c"), r"a\{b\}\\c")
+
+
+class LetterCode(unittest.TestCase):
+    def setUp(self):
+        # Stands in for tolmeda-lettercode: "encode" upper-cases each line.
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        self.program = os.path.join(folder, "encoder")
+        with open(self.program, "w") as f:
+            f.write('#!/bin/sh\n[ "$1" = encode ] || exit 2\ntr a-z A-Z\n')
+        os.chmod(self.program, 0o755)
+
+    def test_pairs_each_text_with_its_line(self):
+        code = common.LetterCode(self.program)
+        code.encode_all(["b", "a", "c"])
+        self.assertEqual([code[t] for t in "abc"], ["A", "B", "C"])
+        self.assertEqual(code.encode("d"), "D")
+
+    def test_refuses_line_breaks(self):
+        with self.assertRaises(ValueError):
+            common.LetterCode(self.program).encode_all(["a\nb"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,620 @@
+#!/usr/bin/env python3
+"""Builds the full data of the add-in's folder from open linguistic data.
+
+    build.py --work DIR --lettercode PROGRAM [--fstc PROGRAM] [--dictc PROGRAM]
+             [--katscramble PROGRAM --settings INI] [--addin DIR] [--report FILE]
+
+Reads the Basque and French analysers and the bilingual lexicons of the
+machine-translation data, the French spelling dictionary and the dictionaries
+in the dict server's format (paths in sources.py, all from Debian packages),
+writes the pair lists, dictionary sources and category sources into the work
+folder, compiles them with the project's tools into the add-in's folder when
+the tools are given, and writes a report.  The same inputs give the same
+bytes.
+"""
+
+import argparse
+import concurrent.futures
+import multiprocessing
+import os
+import resource
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import att  # noqa: E402
+import basque  # noqa: E402
+import bilingual  # noqa: E402
+import common  # noqa: E402
+import freedict  # noqa: E402
+import french  # noqa: E402
+import heldout  # noqa: E402
+import records  # noqa: E402
+import sources  # noqa: E402
+
+# Coarse part of speech -> the Basque lemmatizer's category tag, for the
+# citation pairs of dictionary headwords the analysers do not know.
+BASQUE_TAG = {"n": "IZE", "np": "IZB", "adj": "ADJ", "adv": "ADB", "v": "ADI", "det": "DET",
+              "num": "DET", "prn": "IOR", "cnj": "LOT", "pr": "POS", "ij": "ITJ",
+              "part": "PRT"}
+
+# The add-in's folder files each step makes.
+TRANSDUCERS = {"eu": "lmeuxx06.fst", "fr": "lmfrxx06.fst"}
+DICTIONARIES = {"EUFR": ("EUFR_06.TXT", "hzeuvc06.txt"), "FREU": ("FREU_06.TXT", "hzfrvc06.txt")}
+CATEGORY_FILES = {"EUKat03": "eu", "ESKat03": "fr"}
+
+
+class Log:
+    def __init__(self):
+        self.start = time.monotonic()
+        self.steps = []
+
+    def step(self, text):
+        elapsed = time.monotonic() - self.start
+        self.steps.append((elapsed, text))
+        print(f"[{elapsed:6.1f} s] {text}", flush=True)
+
+
+def lexicon_sections(path, work, lt_print):
+    """The acyclic sections of a compiled lexicon (dumped with lt-print into
+    the work folder) or of an AT&T text file."""
+    if path.endswith(".att"):
+        text_path = path
+    else:
+        text_path = os.path.join(work, os.path.basename(os.path.dirname(path)) + "-" +
+                                 os.path.basename(path) + ".att")
+        with open(text_path, "w", encoding="utf-8") as out:
+            subprocess.run([lt_print, "-H", path], stdout=out, check=True)
+    return [s for s in att.read_file(text_path) if not att.has_cycle(s)]
+
+
+def lexicon_paths(path, work, lt_print):
+    for section in lexicon_sections(path, work, lt_print):
+        yield from att.paths(section)
+
+
+# ---------------------------------------------------------------- Basque forms
+
+def analyser_forms(sections, forms, skipped_tags):
+    """Adds the single-word forms of an analyser to {(lemma, tag): forms}."""
+    raw = {}
+    for section in sections:
+        for lemma, apertium_tag, surface in basque.heads(section):
+            if " " not in surface:
+                raw.setdefault((lemma, apertium_tag), set()).add(surface)
+    usable = {}
+    for (lemma, apertium_tag), surfaces in raw.items():
+        tag = basque.CATEGORY.get(apertium_tag)
+        if tag is None:
+            skipped_tags[apertium_tag] = skipped_tags.get(apertium_tag, 0) + len(surfaces)
+            continue
+        if not common.usable_lemma(lemma):
+            continue
+        kept = forms.setdefault((lemma, tag), set())
+        for surface in surfaces:
+            ok = usable.get(surface)
+            if ok is None:
+                ok = usable[surface] = common.usable_form(surface)
+            if ok:
+                kept.add(surface)
+
+
+def pair_lines(lexicon, code, citation_mark, all_citations=True):
+    """(citation pairs, other pairs) of a lexicon {(lemma, tag): forms}, each
+    list sorted.  The analysis of a citation form is the tag and the lemma key;
+    other forms add `citation_mark` ("+" for Basque).  A lemma's citation pair
+    is made even when its forms lack it, unless it is a phrase the add-in
+    cannot ask for or `all_citations` is off."""
+    citations, others = [], []
+    for (lemma, tag), forms in lexicon.items():
+        key = code[lemma]
+        if len(key) > common.MAX_LEMMA_KEY:
+            continue
+        analysis = common.escape_side(f"{tag}/{key}")
+        if lemma in forms or (all_citations and " " not in lemma):
+            citations.append(f"{analysis}\t{common.escape_side(key)}")
+        for form in forms:
+            if form != lemma:
+                others.append(f"{analysis}{citation_mark}\t{common.escape_side(code[form])}")
+    citations.sort()
+    others.sort()
+    return citations, others
+
+
+def basque_forms_job(analysers, work, lt_print, lettercode, probes):
+    """The Basque pair lists of the analysers, written into the work folder.
+    Runs in a process of its own: its large sets go when it ends.  Returns
+    the figures, the lemmas and the lemmas of each probe word."""
+    forms, skipped = {}, {}
+    for path in analysers:
+        analyser_forms(lexicon_sections(path, work, lt_print), forms, skipped)
+    code = common.LetterCode(lettercode)
+    code.encode_all({lemma for lemma, _ in forms} | {f for fs in forms.values() for f in fs})
+    citations, others = pair_lines(forms, code, "+")
+    common.write_lines(os.path.join(work, "eu-citations.pairs"), citations, "cp1252")
+    common.write_lines(os.path.join(work, "eu-forms.pairs"), others, "cp1252")
+    probe_lemmas = {}
+    for (lemma, _), fs in forms.items():
+        for probe in probes & fs:
+            probe_lemmas.setdefault(probe, set()).add(lemma)
+    return {
+        "pairs": len(citations) + len(others),
+        "forms": len({f for fs in forms.values() for f in fs}),
+        "lemmas": sorted(forms),
+        "skipped_tags": skipped,
+        "probe_lemmas": probe_lemmas,
+    }
+
+
+# ------------------------------------------------------------ bilingual links
+
+def load_links(src, work, lt_print, log):
+    links = {name: bilingual.Links() for name in ("eu_es", "fr_es", "fr_es_dict", "eu_en",
+                                                  "fr_en")}
+    facts = {"eu_tags": {}, "fr_genders": {}, "dict_senses": {}}
+    for left, right in bilingual.lexicon_pairs(lexicon_paths(src.eu_es_lexicon, work, lt_print)):
+        links["eu_es"].add(left[:2], right[:2])
+        facts["eu_tags"].setdefault(left[:2], set()).update(left[2])
+    log.step(f"Basque-Spanish lexicon: {len(links['eu_es'].forward)} Basque words")
+    for left, right in bilingual.lexicon_pairs(lexicon_paths(src.fr_es_lexicon, work, lt_print)):
+        links["fr_es"].add(left[:2], right[:2])
+        note_genders(facts["fr_genders"], left)
+    for left, right in bilingual.lexicon_pairs(lexicon_paths(src.es_fr_lexicon, work, lt_print)):
+        links["fr_es"].add(right[:2], left[:2])
+        note_genders(facts["fr_genders"], right)
+    log.step(f"French-Spanish lexicons: {len(links['fr_es'].forward)} French words")
+    for entry in freedict.read(*src.fra_spa):
+        word = common.normalize(entry.headword)
+        if entry.pos is None or not common.usable_lemma(word):
+            continue
+        senses = []
+        for spanish, _ in entry.senses:
+            group = [(common.normalize(s), entry.pos) for s in spanish]
+            for s in group:
+                links["fr_es_dict"].add((word, entry.pos), s)
+            senses.append(group)
+        facts["dict_senses"].setdefault((word, entry.pos), []).extend(senses)
+        if entry.pos == "n" and entry.genders:
+            facts["fr_genders"].setdefault((word, "n"), set()).update(entry.genders)
+    log.step(f"French-Spanish dictionary: {len(links['fr_es_dict'].forward)} French words")
+    if src.eu_en_lexicon:
+        for left, right in bilingual.lexicon_pairs(
+                lexicon_paths(src.eu_en_lexicon, work, lt_print)):
+            links["eu_en"].add(left[:2], (right[0].lower(), "*"))
+            facts["eu_tags"].setdefault(left[:2], set()).update(left[2])
+        for entry in freedict.read(*src.eng_fra):
+            english = (common.normalize(entry.headword).lower(), "*")
+            for french_words, _ in entry.senses:
+                for f in french_words:
+                    links["fr_en"].add((common.normalize(f), "*"), english)
+        for entry in freedict.read(*src.fra_eng):
+            word = common.normalize(entry.headword)
+            for english_words, _ in entry.senses:
+                for e in english_words:
+                    links["fr_en"].add((word, "*"), (common.normalize(e).lower(), "*"))
+        log.step(f"English pivot: {len(links['eu_en'].forward)} Basque words, "
+                 f"{len(links['fr_en'].forward)} French words")
+    return links, facts
+
+
+def note_genders(genders, side):
+    lemma, pos, tags = side
+    if pos == "n":
+        found = {"m"} if "m" in tags else set()
+        found |= {"f"} if "f" in tags else set()
+        found |= {"m", "f"} if "mf" in tags else set()
+        if found:
+            genders.setdefault((lemma, "n"), set()).update(found)
+
+
+# Parts of speech that the lexicons of two languages give one word in turn
+# ("mucho" a determiner, "asko" an adjective).
+POS_FAMILY = {"n": "n", "np": "n", "adj": "adj", "det": "adj", "num": "adj", "prn": "adj",
+              "adv": "adv", "cnj": "adv", "pr": "adv", "v": "v", "ij": "ij", "part": "adv"}
+
+
+class Spanish:
+    """Words of the other language linked to a Spanish word: by its exact part
+    of speech, or else by its lemma in a related part of speech."""
+
+    def __init__(self, links):
+        self.links = links
+        self.by_lemma = {}
+        for spanish, origins in links.backward.items():
+            self.by_lemma.setdefault(spanish[0], []).append((POS_FAMILY.get(spanish[1]), origins))
+
+    def origins(self, spanish):
+        found = self.links.origins(spanish)
+        if found:
+            return found
+        family = POS_FAMILY.get(spanish[1])
+        return [w for f, origins in self.by_lemma.get(spanish[0], ()) if f == family
+                for w in origins]
+
+
+def made_from_adjective(verb, adjectives):
+    """"handitu" from "handi", "gorritu" from "gorri", "berotu" from "bero"."""
+    return verb[-2:] in ("tu", "du") and verb[:-2] in adjectives
+
+
+def usable_equivalent(text):
+    """Display text of an equivalent: it must not break the record's markup
+    and must fit Windows-1252; capitals and digits are fine here."""
+    return 0 < len(text) <= 80 and text == text.strip() and common.fits_cp1252(text) and \
+        not any(c in "<>\t{}\\" or ord(c) < 32 for c in text)
+
+
+# ------------------------------------------------------------------ dictionary
+
+def build_dictionaries(links, facts, lexicon, log):
+    """Both directions as {headword: [(category, [[equivalent]])]} with the
+    source each headword came from, and the verb-class statistics."""
+    fr_spanish = Spanish(links["fr_es"])
+    dict_spanish = Spanish(links["fr_es_dict"])
+    eu_spanish = Spanish(links["eu_es"])
+
+    def french_of_spanish(spanish):
+        found = list(fr_spanish.origins(spanish))
+        return found if found else list(dict_spanish.origins(spanish))
+
+    def lexicon_has(word):
+        return word in lexicon.lemmas
+
+    eufr, eufr_source, verb_classes = {}, {}, {}
+    basque_adjectives = {w[0] for w in links["eu_es"].forward if w[1] == "adj"}
+    for word in sorted(set(links["eu_es"].forward) | set(links["eu_en"].forward)):
+        lemma, pos = word
+        if not common.usable_lemma(lemma):
+            continue
+        groups = [[s] for s in links["eu_es"].targets(word)]
+        blocks = bilingual.pivot_blocks(groups, french_of_spanish)
+        source = "es"
+        if not blocks and links["eu_en"].targets(word):
+            # English pivot: French words of the same part of speech only.
+            def french_of_english(english, pos=pos):
+                return [(f[0], pos) for f in links["fr_en"].origins(english)
+                        if lexicon_has((f[0], pos))]
+            blocks = bilingual.pivot_blocks([[e] for e in links["eu_en"].targets(word)],
+                                            french_of_english)
+            source = "en"
+        blocks = [[f for f in block if usable_equivalent(f[0])] for block in blocks]
+        blocks = [b for b in blocks if b]
+        if not blocks:
+            continue
+        tags = facts["eu_tags"].get(word, ())
+        verb_class = None
+        if pos == "v":
+            verb_class = records.light_verb_class(lemma) or records.vote_verb_class(
+                [french.transitivity(lexicon.lemmas[f].verb_codes)
+                 for block in blocks for f in block
+                 if f[1] == "v" and f in lexicon.lemmas],
+                from_adjective=made_from_adjective(lemma, basque_adjectives))
+            verb_classes[lemma] = verb_class
+        category = records.basque_category(pos, tags, verb_class)
+        entry = eufr.setdefault(lemma, [])
+        entry.append((category, [[f[0] for f in block] for block in blocks]))
+        eufr_source.setdefault(lemma, set()).add(source)
+    log.step(f"Basque to French: {len(eufr)} headwords")
+
+    freu, freu_source = {}, {}
+    french_words = set(links["fr_es"].forward) | set(links["fr_es_dict"].forward)
+    for word in sorted(french_words):
+        lemma, pos = word
+        if not common.usable_lemma(lemma):
+            continue
+        groups = [[s] for s in links["fr_es"].targets(word)]
+        groups += facts["dict_senses"].get(word, [])
+        blocks = bilingual.pivot_blocks(groups, lambda s: eu_spanish.origins(s))
+        blocks = [[b for b in block if usable_equivalent(b[0])] for block in blocks]
+        blocks = [b for b in blocks if b]
+        if not blocks:
+            continue
+        info = lexicon.lemmas.get(word)
+        if pos == "n" and (info is None or not info.genders) and word in facts["fr_genders"]:
+            info = info or french.Lemma()
+            info.genders = set(facts["fr_genders"][word])
+        category = french.category(lemma, pos, info)
+        freu.setdefault(lemma, []).append((category, [[b[0] for b in block] for block in blocks]))
+        freu_source.setdefault(lemma, set()).add("es")
+    # French words reached only through the English pivot.
+    english_basque = {}
+    for basque_word, english in links["eu_en"].forward.items():
+        for e in english:
+            english_basque.setdefault(e, []).append(basque_word)
+    for word in sorted(links["fr_en"].forward):
+        lemma = word[0]
+        if lemma in freu or not common.usable_lemma(lemma):
+            continue
+        by_pos = {}
+        for e in links["fr_en"].targets(word):
+            for b in english_basque.get(e, ()):
+                if lexicon_has((lemma, b[1])) and usable_equivalent(b[0]):
+                    by_pos.setdefault(b[1], [])
+                    if b[0] not in by_pos[b[1]]:
+                        by_pos[b[1]].append(b[0])
+        for pos in sorted(by_pos):
+            category = french.category(lemma, pos, lexicon.lemmas.get((lemma, pos)))
+            freu.setdefault(lemma, []).append((category, [by_pos[pos]]))
+            freu_source.setdefault(lemma, set()).add("en")
+    log.step(f"French to Basque: {len(freu)} headwords")
+    return (eufr, eufr_source), (freu, freu_source), verb_classes
+
+
+def merge_sections(sections):
+    """One section per category: sections of the same category (from several
+    parts of speech) are joined, their blocks kept in order."""
+    merged = {}
+    for category, blocks in sections:
+        merged.setdefault(category, []).extend(blocks)
+    result = []
+    for category, blocks in merged.items():
+        seen, kept = set(), []
+        for block in blocks:
+            block = [e for e in block if not (e in seen or seen.add(e))]
+            if block:
+                kept.append(block)
+        result.append((category, kept))
+    return result
+
+
+def dictionary_lines(entries, code, title):
+    """Source lines "headword TAB record" in key order; entries whose key
+    collides with an earlier one are merged into it."""
+    by_key = {}
+    for headword in sorted(entries):
+        key = code[headword]
+        if key in by_key:
+            by_key[key][1].extend(entries[headword])
+        else:
+            by_key[key] = (headword, list(entries[headword]))
+    lines = [f"# {title}: headword TAB record, built from open data."]
+    stats = {"entries": 0, "equivalents": 0, "shortened": 0, "sections": 0}
+    for key in sorted(by_key, key=lambda k: k.encode("cp1252")):
+        headword, sections = by_key[key]
+        sections = merge_sections(sections)
+        text, dropped = records.fitted_record(headword, sections)
+        stats["shortened"] += dropped > 0
+        stats["entries"] += 1
+        stats["sections"] += len(sections)
+        stats["equivalents"] += text.count("<K>")
+        lines.append(f"{headword}\t{text}")
+    return lines, stats
+
+
+# ------------------------------------------------------------------- main
+
+def run(args):
+    log = Log()
+    src = sources.Sources(args.sources)
+    missing = src.missing()
+    if missing:
+        raise SystemExit("missing inputs (install the packages of .ci/install): " +
+                         ", ".join(missing))
+    os.makedirs(args.work, exist_ok=True)
+    code = common.LetterCode(args.lettercode)
+    report = {"packages": src.package_versions()}
+    texts = {language: heldout.samples(language, src) for language in ("eu", "fr")}
+    probes = {language: {v for _, text in texts[language] for t in heldout.tokens(text)
+                         for v in heldout.variants(t)} for language in texts}
+
+    # The Basque forms take the longest: they are listed on the other core
+    # meanwhile.
+    with concurrent.futures.ProcessPoolExecutor(
+            max_workers=1, mp_context=multiprocessing.get_context("fork")) as pool:
+        basque_job = pool.submit(basque_forms_job, src.eu_analysers, args.work, args.lt_print,
+                                 args.lettercode, probes["eu"])
+
+        # The French lexicon comes first: Basque verb classes need it.
+        lexicon = french.FrenchLexicon()
+        with open(src.fr_aff, encoding="utf-8") as aff, \
+                open(src.fr_dic, encoding="utf-8") as dic:
+            lexicon.add_spelling(aff, dic)
+        spelling_lemmas = len(lexicon.lemmas)
+        spelling_forms = len({f for forms in lexicon.forms.values() for f in forms})
+        log.step(f"French spelling dictionary: {spelling_forms} forms of {spelling_lemmas} lemmas")
+        lexicon.add_analyser(lexicon_paths(src.fr_analyser, args.work, args.lt_print))
+        log.step(f"French analyser added: {len(lexicon.lemmas)} lemmas")
+
+        links, facts = load_links(src, args.work, args.lt_print, log)
+        (eufr, eufr_source), (freu, freu_source), verb_classes = \
+            build_dictionaries(links, facts, lexicon, log)
+
+        # French pair lists; dictionary headwords the lexicon lacks get their
+        # citation pair.
+        french_forms = {}
+        for (lemma, pos), fs in lexicon.forms.items():
+            french_forms.setdefault((lemma, french.TAG[pos]), set()).update(fs)
+        known = {lemma for lemma, _ in french_forms}
+        headword_forms = {}
+        for lemma, pos in sorted(set(links["fr_es"].forward) | set(links["fr_es_dict"].forward)):
+            if lemma in freu and lemma not in known and pos in french.TAG and \
+                    french.usable_french_form(lemma, lemma):
+                headword_forms.setdefault((lemma, french.TAG[pos]), set()).add(lemma)
+        code.encode_all({l for l, _ in french_forms} | {l for l, _ in headword_forms} |
+                        {f for fs in french_forms.values() for f in fs} | set(freu) | set(eufr))
+        citations, others = pair_lines(french_forms, code, "", all_citations=False)
+        headword_citations, _ = pair_lines(headword_forms, code, "")
+        fr_pair_paths = [os.path.join(args.work, f"fr-{n}.pairs")
+                         for n in ("citations", "headwords", "forms")]
+        for path, lines in zip(fr_pair_paths, (citations, headword_citations, others)):
+            common.write_lines(path, lines, "cp1252")
+        fr_stats = {
+            "pairs": len(citations) + len(headword_citations) + len(others),
+            "forms": len({f for fs in french_forms.values() for f in fs}) +
+            len(headword_forms),
+            "lemmas": len(french_forms) + len(headword_forms),
+            "spelling_forms": spelling_forms,
+            "spelling_lemmas": spelling_lemmas,
+            "headword_citations": len(headword_citations),
+        }
+        fr_lemmas = {l for l, _ in french_forms} | {l for l, _ in headword_forms}
+        fr_probe_lemmas = {}
+        for (lemma, _), fs in french_forms.items():
+            for probe in probes["fr"] & fs:
+                fr_probe_lemmas.setdefault(probe, set()).add(lemma)
+        del citations, others, french_forms
+        log.step(f"French pair lists: {fr_stats['pairs']} pairs")
+
+        basque = basque_job.result()
+    log.step(f"Basque pair lists (listed alongside): {basque['pairs']} pairs, "
+             f"{basque['forms']} forms")
+    eu_lemmas = {lemma for lemma, _ in basque["lemmas"]}
+    analysed = set(eu_lemmas)
+    headword_forms = {}
+    for lemma, pos in sorted(set(links["eu_es"].forward) | set(links["eu_en"].forward)):
+        if lemma in eufr and lemma not in eu_lemmas and common.usable_form(lemma) and \
+                pos in BASQUE_TAG:
+            headword_forms.setdefault((lemma, BASQUE_TAG[pos]), set()).add(lemma)
+    code.encode_all({l for l, _ in headword_forms})
+    headword_citations, _ = pair_lines(headword_forms, code, "+")
+    eu_pair_paths = [os.path.join(args.work, f"eu-{n}.pairs")
+                     for n in ("citations", "headwords", "forms")]
+    common.write_lines(eu_pair_paths[1], headword_citations, "cp1252")
+    eu_stats = {
+        "pairs": basque["pairs"] + len(headword_citations),
+        "forms": basque["forms"] + len(headword_forms),
+        "lemmas": len(basque["lemmas"]) + len(headword_forms),
+        "analyser_lemmas": len(basque["lemmas"]),
+        "headword_citations": len(headword_citations),
+        "skipped_tags": basque["skipped_tags"],
+    }
+    eu_lemmas |= {l for l, _ in headword_forms}
+
+    # Dictionary sources.
+    eufr_lines, eufr_stats = dictionary_lines(eufr, code, "Basque-French dictionary")
+    freu_lines, freu_stats = dictionary_lines(freu, code, "French-Basque dictionary")
+    eufr_path = os.path.join(args.work, "EUFR.txt")
+    freu_path = os.path.join(args.work, "FREU.txt")
+    common.write_lines(eufr_path, eufr_lines, "utf-8")
+    common.write_lines(freu_path, freu_lines, "utf-8")
+    eufr_stats["reachable"] = sum(h in eu_lemmas for h in eufr)
+    freu_stats["reachable"] = sum(h in fr_lemmas for h in freu)
+    eufr_stats["analysed"] = sum(h in analysed for h in eufr)
+    freu_stats["analysed"] = sum(h in known for h in freu)
+    for name, found in (("EUFR", eufr_source), ("FREU", freu_source)):
+        common.write_lines(os.path.join(args.work, name + ".pivots.tsv"),
+                           (f"{h}\t{'+'.join(sorted(found[h]))}" for h in sorted(found)), "utf-8")
+    eufr_stats["by_source"] = source_counts(eufr_source)
+    freu_stats["by_source"] = source_counts(freu_source)
+    log.step(f"Dictionary sources: {eufr_stats['entries']} and {freu_stats['entries']} entries")
+
+    # Category sources: the tags the pair lists use, named as in the samples.
+    used = {"eu": {tag for _, tag in basque["lemmas"]} | {t for _, t in headword_forms},
+            "fr": tags_of(fr_pair_paths)}
+    category_paths = {}
+    for name, language in CATEGORY_FILES.items():
+        names = read_category_names(os.path.join(args.categories, name + ".tsv"))
+        lines = [f"# Category tags of the {'Basque' if language == 'eu' else 'French'} "
+                 "lemmatizer that the full data uses."]
+        for tag in sorted(used[language] | {"EDL"}):
+            lines.append(f"{tag}\t{names.get(tag, tag)}")
+        category_paths[name] = os.path.join(args.work, name + ".tsv")
+        common.write_lines(category_paths[name], lines, "utf-8")
+
+    report["coverage"] = {
+        "eu": heldout.coverage(texts["eu"], basque["probe_lemmas"], eufr),
+        "fr": heldout.coverage(texts["fr"], fr_probe_lemmas, freu),
+    }
+
+    compile_outputs(args, src, eu_pair_paths, fr_pair_paths, eufr_path, freu_path,
+                    category_paths, log)
+
+    usage_self = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    usage_children = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    report.update(eu=eu_stats, fr=fr_stats, eufr=eufr_stats, freu=freu_stats,
+                  verbs=verb_class_counts(verb_classes),
+                  seconds=time.monotonic() - log.start,
+                  peak_mib=(usage_self + usage_children) / 1024.0)
+    text = heldout.report_text(report)
+    if args.report:
+        with open(args.report, "w", encoding="utf-8") as f:
+            f.write(text)
+    print(text)
+
+
+def source_counts(sources_of):
+    counts = {}
+    for found in sources_of.values():
+        key = "+".join(sorted(found))
+        counts[key] = counts.get(key, 0) + 1
+    return counts
+
+
+def verb_class_counts(classes):
+    counts = {}
+    for value in classes.values():
+        counts[value or "unknown"] = counts.get(value or "unknown", 0) + 1
+    return counts
+
+
+def tags_of(pair_paths):
+    tags = set()
+    for path in pair_paths:
+        with open(path, encoding="cp1252") as f:
+            for line in f:
+                tags.add(line.split("/", 1)[0])
+    return tags
+
+
+def read_category_names(path):
+    names = {}
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                if line.strip() and not line.startswith("#") and "\t" in line:
+                    tag, name = line.rstrip("\n").split("\t")[:2]
+                    names[tag] = name
+    return names
+
+
+def compile_outputs(args, src, eu_pairs, fr_pairs, eufr, freu, category_paths, log):
+    if not args.addin:
+        return
+    os.makedirs(args.addin, exist_ok=True)
+    env = dict(os.environ, SOURCE_DATE_EPOCH=str(src.date()))
+    if args.fstc:
+        for language, pairs in (("eu", eu_pairs), ("fr", fr_pairs)):
+            # Analyses hold the form's stem: lining equal symbols up makes
+            # generation far faster and the file smaller than plain left
+            # alignment.
+            subprocess.run([args.fstc, "--align", "identity",
+                            "-o", os.path.join(args.addin, TRANSDUCERS[language]),
+                            *pairs], check=True, env=env)
+            log.step(f"Compiled {TRANSDUCERS[language]}")
+    if args.dictc:
+        for name, source in (("EUFR", eufr), ("FREU", freu)):
+            data, index = DICTIONARIES[name]
+            subprocess.run([args.dictc, source, os.path.join(args.addin, data),
+                            os.path.join(args.addin, index)], check=True)
+            log.step(f"Compiled {data} and {index}")
+    if args.katscramble:
+        for name, path in category_paths.items():
+            subprocess.run([args.katscramble, args.settings, path,
+                            os.path.join(args.addin, name + ".txt")], check=True)
+        log.step("Scrambled the category files")
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--work", required=True, help="folder for intermediate files")
+    parser.add_argument("--lettercode", required=True, help="the tolmeda-lettercode program")
+    parser.add_argument("--lt-print", default="lt-print")
+    parser.add_argument("--sources", default="/", help="root under which the packages lie")
+    parser.add_argument("--categories", default=os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "categories"))
+    parser.add_argument("--fstc")
+    parser.add_argument("--dictc")
+    parser.add_argument("--katscramble")
+    parser.add_argument("--settings")
+    parser.add_argument("--addin", help="the add-in's folder, for the compiled files")
+    parser.add_argument("--report")
+    args = parser.parse_args(argv)
+    if args.katscramble and not args.settings:
+        parser.error("--katscramble needs --settings")
+    run(args)
+
+
+if __name__ == "__main__":
+    main()
