@@ -117,20 +117,27 @@ BENCHMARK(BM_LoadLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_Consultation(benchmark::State& state) {
   quorvane::core::set_addin_folder(kAddinFolder);
   quorvane::core::load_lemmatizers();
-  quorvane::core::indizeak_instance().Kargatu();
+  try {
+    quorvane::core::indizeak_instance().Kargatu();
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
   const std::vector<std::string> words = {"etxetxoan", "ikusgarriak", "zuritzen", "kale-garbitzailea",
                                           "janarazten", "mendira", "ezezaguna"};
   quorvane::ui::ConsultationServices services;
   services.lemmatize_variants = [](const std::string& word) { return quorvane::core::lemmatize_variants(word); };
   quorvane::ui::Consultation consultation(services);
   std::size_t i = 0;
+  std::size_t lemmas = 0;
   for (auto _ : state) {
     quorvane::core::text_language = quorvane::core::kBasqueLanguage;
     consultation.ConsultWord(words[i]);
-    benchmark::DoNotOptimize(consultation.view().cmbLema.items.size());
+    lemmas += consultation.view().cmbLema.items.size();
     if (++i == words.size()) i = 0;
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.counters["lemmas"] = benchmark::Counter(static_cast<double>(lemmas) / static_cast<double>(state.iterations()));
   quorvane::core::indizeak_instance().deskargatu();
   quorvane::core::release_lemmatizers();
 }
