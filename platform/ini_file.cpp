@@ -18,7 +18,9 @@ std::string_view trim_blanks(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-bool same_name(std::string_view a, std::string_view b) {
+}  // namespace
+
+bool IniFile::same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
@@ -27,12 +29,20 @@ bool same_name(std::string_view a, std::string_view b) {
   return true;
 }
 
-}  // namespace
+const IniFile::Section* IniFile::find(std::string_view section) const {
+  for (const auto& s : sections_) {
+    if (same_name(s.name, section)) return &s;
+  }
+  return nullptr;
+}
+
+IniFile::Section* IniFile::find(std::string_view section) {
+  return const_cast<Section*>(static_cast<const IniFile*>(this)->find(section));
+}
 
 IniFile IniFile::parse(std::string_view text, const std::string& source) {
   IniFile ini;
-  std::string section;
-  bool in_section = false;
+  Section* section = nullptr;
   std::size_t line_number = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
@@ -49,18 +59,19 @@ IniFile IniFile::parse(std::string_view text, const std::string& source) {
     };
     if (line.front() == '[') {
       if (line.back() != ']') fail("section name without a closing \"]\"");
-      section = std::string(trim_blanks(line.substr(1, line.size() - 2)));
-      in_section = true;
+      const std::string_view name = trim_blanks(line.substr(1, line.size() - 2));
+      section = ini.find(name);
+      if (section == nullptr) section = &ini.sections_.emplace_back(Section{std::string(name), {}});
       continue;
     }
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) fail("expected \"key=value\", a \"[section]\" or a comment");
-    if (!in_section) fail("key outside any section");
+    if (section == nullptr) fail("key outside any section");
     const std::string_view key = trim_blanks(line.substr(0, equals));
     if (key.empty()) fail("empty key");
     std::string_view value = trim_blanks(line.substr(equals + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    ini.entries_.push_back({section, std::string(key), std::string(value)});
+    section->entries.push_back({std::string(key), std::string(value)});
   }
   return ini;
 }
@@ -77,10 +88,44 @@ std::optional<IniFile> IniFile::read(const std::string& path) {
 }
 
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
-  for (const auto& e : entries_) {
-    if (same_name(e.section, section) && same_name(e.key, key)) return e.value;
+  const Section* s = find(section);
+  if (s == nullptr) return std::nullopt;
+  for (const auto& e : s->entries) {
+    if (same_name(e.key, key)) return e.value;
   }
   return std::nullopt;
+}
+
+void IniFile::set_value(std::string_view section, std::string_view key, std::string_view value) {
+  const auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+  const bool unreadable = section.empty() || key.empty() || breaks(section) || breaks(key) || breaks(value) ||
+                          trim_blanks(section) != section || trim_blanks(key) != key ||
+                          trim_blanks(value) != value || section.find(']') != std::string_view::npos ||
+                          key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '#' ||
+                          key.front() == '[' || (value.size() >= 2 && value.front() == '"' && value.back() == '"');
+  if (unreadable) {
+    throw RuntimeError(kErrInvalidProcedureCall, "IniFile",
+                       "cannot store [" + std::string(section) + "] " + std::string(key));
+  }
+  Section* s = find(section);
+  if (s == nullptr) s = &sections_.emplace_back(Section{std::string(section), {}});
+  for (auto& e : s->entries) {
+    if (same_name(e.key, key)) {
+      e.value = std::string(value);
+      return;
+    }
+  }
+  s->entries.push_back({std::string(key), std::string(value)});
+}
+
+std::string IniFile::text() const {
+  std::string out;
+  for (const auto& s : sections_) {
+    out += '[' + s.name + "]\n";
+    for (const auto& e : s.entries) out += e.key + '=' + e.value + '\n';
+    out += '\n';
+  }
+  return out;
 }
 
 }  // namespace platform

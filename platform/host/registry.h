@@ -2,7 +2,7 @@
 // file.  A section is a full key path ("HKEY_CURRENT_USER\Software\..."), an
 // entry is a value name and its text; "@" names a key's default value.
 // Key paths and value names compare without regard to letter case, as the
-// registry's do.
+// registry's do.  The file is read and written by the one INI class.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ini_file.h"
 
 namespace platform::host {
 
@@ -43,18 +45,7 @@ class Registry {
   std::vector<std::string> subkeys(std::string_view key) const;
 
  private:
-  struct Entry {
-    std::string name;
-    std::string value;
-  };
-  struct Key {
-    std::string path;
-    std::vector<Entry> entries;
-  };
-  Key* find(std::string_view key);
-  const Key* find(std::string_view key) const;
-
-  std::vector<Key> keys_;
+  platform::IniFile file_;  // one section per key
 };
 
 }  // namespace platform::host

@@ -49,6 +49,42 @@ TEST(IniFile, ReadsSectionsKeysAndValues) {
   }
 }
 
+TEST(IniFile, WritesWhatItReadsBackTheSame) {
+  IniFile ini = IniFile::parse("[A]\nx=1\n[Empty]\n[a]\ny=2\n", "test.ini");
+  ini.set_value("B\\C", "name", "a value with = and ;");
+  ini.set_value("a", "X", "3");  // an existing key, whatever its letter case
+  const IniFile back = IniFile::parse(ini.text(), "again.ini");
+  ASSERT_EQ(back.sections().size(), 3u);
+  EXPECT_EQ(back.sections()[1].name, "Empty");
+  EXPECT_EQ(back.value("A", "x"), "3");
+  EXPECT_EQ(back.value("A", "y"), "2");
+  EXPECT_EQ(back.value("b\\c", "NAME"), "a value with = and ;");
+}
+
+TEST(IniFile, RefusesToStoreWhatWouldNotReadBack) {
+  struct Case {
+    const char* name;
+    std::string section, key, value;
+  };
+  const Case cases[] = {
+      {"line break in a value", "S", "k", "a\nb"},
+      {"empty key", "S", "", "v"},
+      {"equals sign in a key", "S", "a=b", "v"},
+      {"bracket in a section name", "S]", "k", "v"},
+      {"comment-like key", "S", ";k", "v"},
+      {"blank around a value", "S", "k", " v"},
+      {"quoted value", "S", "k", "\"v\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IniFile ini;
+    const auto error = raised([&] { ini.set_value(c.section, c.key, c.value); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number(), kErrInvalidProcedureCall);
+    EXPECT_TRUE(ini.sections().empty());
+  }
+}
+
 TEST(IniFile, MalformedLinesNameTheSourceAndLine) {
   struct Case {
     const char* name;
