@@ -3,10 +3,10 @@
 # pair lists of 1 and 4 million pairs (GNU time: wall time and peak memory of
 # each run), then lookup speed
 # of the networks made with each alignment, in both directions.
-#   bench/fstc/run.sh [BUILD_DIR]     (default: build, an optimised build)
+#   bench/fstc/run.sh [BUILD_DIR]     (default: build-dev, the optimised dev build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build}
+build=${1:-build-dev}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -34,34 +34,18 @@ set(full_data_args
   --categories ${CMAKE_SOURCE_DIR}/data/categories
   --addin ${TOLMEDA_ADDIN_DIR}
   --report ${full_data_report})
-set(full_data_tools tolmeda-lettercode)
-set(full_data_outputs ${full_data_report})
-
-# Each compiler adds its outputs once it is part of the build.
-if(TARGET tolmeda-fstc)
-  list(APPEND full_data_args --fstc $<TARGET_FILE:tolmeda-fstc>)
-  list(APPEND full_data_tools tolmeda-fstc)
-  list(APPEND full_data_outputs ${TOLMEDA_ADDIN_DIR}/lmeuxx06.fst ${TOLMEDA_ADDIN_DIR}/lmfrxx06.fst)
-else()
-  message(WARNING "tolmeda-fstc is not built: the full data leaves the transducers out")
-endif()
-if(TARGET tolmeda-dictc)
-  list(APPEND full_data_args --dictc $<TARGET_FILE:tolmeda-dictc>)
-  list(APPEND full_data_tools tolmeda-dictc)
-  list(APPEND full_data_outputs
-    ${TOLMEDA_ADDIN_DIR}/EUFR_06.TXT ${TOLMEDA_ADDIN_DIR}/hzeuvc06.txt
-    ${TOLMEDA_ADDIN_DIR}/FREU_06.TXT ${TOLMEDA_ADDIN_DIR}/hzfrvc06.txt)
-else()
-  message(WARNING "tolmeda-dictc is not built: the full data leaves the dictionaries out")
-endif()
-if(TARGET tolmeda-katscramble)
-  list(APPEND full_data_args --katscramble $<TARGET_FILE:tolmeda-katscramble>
-                             --settings ${CMAKE_SOURCE_DIR}/data/Quorvane.ini)
-  list(APPEND full_data_tools tolmeda-katscramble ${CMAKE_SOURCE_DIR}/data/Quorvane.ini)
-  list(APPEND full_data_outputs ${TOLMEDA_ADDIN_DIR}/EUKat03.txt ${TOLMEDA_ADDIN_DIR}/ESKat03.txt)
-else()
-  message(WARNING "tolmeda-katscramble is not built: the full data leaves the category files out")
-endif()
+set(full_data_tools tolmeda-lettercode tolmeda-fstc tolmeda-dictc tolmeda-katscramble
+                    ${CMAKE_SOURCE_DIR}/data/Quorvane.ini)
+list(APPEND full_data_args
+  --fstc $<TARGET_FILE:tolmeda-fstc>
+  --dictc $<TARGET_FILE:tolmeda-dictc>
+  --katscramble $<TARGET_FILE:tolmeda-katscramble>
+  --settings ${CMAKE_SOURCE_DIR}/data/Quorvane.ini)
+set(full_data_outputs ${full_data_report}
+  ${TOLMEDA_ADDIN_DIR}/lmeuxx06.fst ${TOLMEDA_ADDIN_DIR}/lmfrxx06.fst
+  ${TOLMEDA_ADDIN_DIR}/EUFR_06.TXT ${TOLMEDA_ADDIN_DIR}/hzeuvc06.txt
+  ${TOLMEDA_ADDIN_DIR}/FREU_06.TXT ${TOLMEDA_ADDIN_DIR}/hzfrvc06.txt
+  ${TOLMEDA_ADDIN_DIR}/EUKat03.txt ${TOLMEDA_ADDIN_DIR}/ESKat03.txt)
 
 add_custom_command(
   OUTPUT ${full_data_outputs}
