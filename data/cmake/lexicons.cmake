@@ -5,9 +5,8 @@ if(TOLMEDA_FULL_DATA OR NOT TARGET tolmeda-fstc)
   return()
 endif()
 
-# Analyses hold the stem of their word: identity alignment lines the two up,
-# which keeps generation to one path (tools/fstc/README.md, Alignment).  A
-# fixed file date, so that the same sources give the same bytes.
+# The compiler's default alignment, as for the full data (tools/fstc/README.md,
+# Alignment).  A fixed file date, so that the same sources give the same bytes.
 set(lexicon_file_date 1700000000)
 set(lexicon_outputs)
 foreach(lexicon "lmeu;lmeuxx06.fst" "lmfr;lmfrxx06.fst")
@@ -21,7 +20,7 @@ foreach(lexicon "lmeu;lmeuxx06.fst" "lmfr;lmfrxx06.fst")
     COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${pairs}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/pair_list.cmake
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${lexicon_file_date}
-            $<TARGET_FILE:tolmeda-fstc> --align identity -o ${transducer} ${pairs}
+            $<TARGET_FILE:tolmeda-fstc> -o ${transducer} ${pairs}
     DEPENDS tolmeda-fstc ${source} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/scripts/pair_list.cmake
     COMMENT "Compiling the ${source_name} sample lexicon into ${transducer_name}"
     VERBATIM)

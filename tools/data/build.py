@@ -576,11 +576,10 @@ def compile_outputs(args, src, eu_pairs, fr_pairs, eufr, freu, category_paths, l
     env = dict(os.environ, SOURCE_DATE_EPOCH=str(src.date()))
     if args.fstc:
         for language, pairs in (("eu", eu_pairs), ("fr", fr_pairs)):
-            # Analyses hold the form's stem: lining equal symbols up makes
-            # generation far faster and the file smaller than plain left
-            # alignment.
-            subprocess.run([args.fstc, "--align", "identity",
-                            "-o", os.path.join(args.addin, TRANSDUCERS[language]),
+            # Left alignment: lining equal symbols up instead puts the
+            # analysis' tag on input-side epsilons at the start of every
+            # path, which made analysis of real words 16 times slower.
+            subprocess.run([args.fstc, "-o", os.path.join(args.addin, TRANSDUCERS[language]),
                             *pairs], check=True, env=env)
             log.step(f"Compiled {TRANSDUCERS[language]}")
     if args.dictc:
