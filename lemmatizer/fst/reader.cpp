@@ -243,7 +243,9 @@ class Reader {
           if (!is_element_type(element_type)) error("Illegal sequence type", "get_sequence", element_type);
           OpenSequence seq{index, count, static_cast<int>(element_type), {}};
           if (element_type == f::kElementPackagedName) seq.package = string();
-          tree.nodes[index].elements.reserve(affordable(count));
+          // No room is reserved from the count: every open sequence of a
+          // nest would reserve for the bytes that remain, together many
+          // times the file.  The elements grow as they are read.
           open.push_back(std::move(seq));
         }
         break;

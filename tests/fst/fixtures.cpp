@@ -82,6 +82,15 @@ std::string num(long long v) {
   return out;
 }
 
+std::string str(std::string_view s) {
+  std::string out = num(static_cast<long long>(s.size()));
+  for (char c : s) {
+    out.push_back('\0');
+    out.push_back(c);
+  }
+  return out;
+}
+
 std::string record(const std::string& body, long long trailer) {
   if (trailer >= 0) {
     std::string t;

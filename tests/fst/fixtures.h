@@ -35,6 +35,10 @@ std::string record(const std::string& body_before_trailer, long long trailer = -
 // Numbers as the format encodes them.
 std::string num(long long v);
 
+// Strings as the format encodes them: the count, then each character as
+// character set 0 and its code.
+std::string str(std::string_view s);
+
 // Captures what is written to a FILE* (open_memstream).
 class Capture {
  public:

@@ -16,15 +16,7 @@ using testing::file_of;
 using testing::net;
 using testing::num;
 using testing::record;
-
-std::string str(std::string_view s) {
-  std::string out = num(static_cast<long long>(s.size()));
-  for (char c : s) {
-    out.push_back('\0');
-    out.push_back(c);
-  }
-  return out;
-}
+using testing::str;
 
 std::string bytes(std::initializer_list<int> list) {
   std::string out;
