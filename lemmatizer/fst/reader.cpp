@@ -430,7 +430,7 @@ class Reader {
     if (counts_checked) {
       const auto arcs_read = static_cast<std::int64_t>(read.size());
       const auto states_made = static_cast<std::int64_t>(final.size());
-      if (arcs_read != std::max<std::int64_t>(arc_count, 0)) {
+      if (arcs_read != arc_count) {
         warning("arc count mismatch", "GET_ARCS_AND_STATES", arc_count - arcs_read);
         ok = false;
       }

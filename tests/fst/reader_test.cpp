@@ -236,6 +236,8 @@ TEST(Reader, ReplacesRecordsThatFailACountAndReadsOn) {
        "% Warning: arc count mismatch in 'GET_ARCS_AND_STATES' (1)\n"
        "% Warning: state count mismatch in 'GET_ARCS_AND_STATES' (2)\n"},
       {"state table", record(head(1000000, 1) + kOneArc), "Read failed. Not enough memory for 1000000 states.\n"},
+      // A count of 0 or less reads no arc, and the 0 arcs read differ from -3.
+      {"negative arc count", record(head(1, -3, 1 << 8)), "% Warning: arc count mismatch in 'GET_ARCS_AND_STATES' (-3)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
