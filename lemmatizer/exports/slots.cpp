@@ -6,21 +6,37 @@
 #include <limits>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/codepage.h"
 
 namespace vastrel::exports {
 namespace {
 
+// A file opened for reading raw bytes.  This platform also opens a folder
+// so, and only its first read fails; a folder is refused here, so that it
+// changes nothing, like any path that does not open.
+std::FILE* open_file(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return nullptr;
+  struct stat st {};
+  if (::fstat(::fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
 // Paths come in the ANSI code page; this platform names files in UTF-8.  A
 // path that does not open as given is tried once more in its UTF-8 form, so
 // that a folder named with letters outside ASCII still works.
 std::FILE* open_for_reading(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = open_file(path);
   if (file != nullptr) return file;
   const std::string_view given(path);
   const bool beyond_ascii = std::any_of(given.begin(), given.end(), [](char c) { return (c & 0x80) != 0; });
   if (!beyond_ascii) return nullptr;
-  return std::fopen(platform::utf8_from_cp1252(given).c_str(), "rb");
+  return open_file(platform::utf8_from_cp1252(given).c_str());
 }
 
 fst::Direction kit_direction(lemmas::Direction d) {

@@ -50,6 +50,7 @@ TEST_F(VastrelTest, GoesThroughEveryStateOfItsLifecycle) {
       {"missing file", kLoad, missing, 0, kNoLemma},
       {"good file after a missing one", kLoad, houses, 1, "IZE/etxe"},
       {"missing file while loaded changes nothing", kLoad, missing, 0, "IZE/etxe"},
+      {"a folder does not open as a file either", kLoad, dir_.path().string(), 0, "IZE/etxe"},
       {"loading again replaces slot 1", kLoad, mountains, 1, "IZE/mendi"},
       {"a failed reload empties slot 1", kLoad, not_a_transducer, 0, kNoLemma},
       {"usable again after a failed load", kLoad, houses, 1, "IZE/etxe"},
