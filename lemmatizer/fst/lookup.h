@@ -109,7 +109,7 @@ class Kit {
   bool loop_limit() const { return loop_limit_; }
   // At most this many state entries per search (0: no limit, the default).
   // The search order makes some hostile networks take exponential time; the
-  // lemmatizers keep no limit, tools and the fuzz target set one.
+  // lemmatizers and the fuzz target set one.
   void set_visit_budget(std::uint64_t entries) { visit_budget_ = entries; }
   void set_progress_display(bool on) { progress_ = on; }
   bool progress_display() const { return progress_; }
