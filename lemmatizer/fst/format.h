@@ -115,7 +115,7 @@ inline void append_signed(std::string& out, std::int64_t v) {
 // first, bit 7 set when another byte follows.
 inline std::size_t var_offset_size(std::uint64_t v) {
   std::size_t n = 1;
-  while ((v >> (7 * n)) != 0 && n < 10) ++n;
+  while (n < 10 && (v >> (7 * n)) != 0) ++n;
   return n;
 }
 

@@ -135,6 +135,20 @@ TEST(Writer, ByteOrderOfOffsetsFollowsThePosition) {
   }
 }
 
+TEST(Writer, SizesVariableLengthOffsetsUpToSixtyFourBits) {
+  // Seven bits a byte.
+  struct Case {
+    std::uint64_t offset;
+    std::size_t want;
+  } cases[] = {
+      {0, 1}, {127, 1}, {128, 2}, {(std::uint64_t{1} << 63) - 1, 9}, {std::uint64_t{1} << 63, 10}, {UINT64_MAX, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    EXPECT_EQ(format::var_offset_size(c.offset), c.want);
+  }
+}
+
 TEST(Writer, RefusesWhatCannotBeWritten) {
   std::string chain;
   for (int i = 0; i < 200; ++i) chain += std::to_string(i) + " " + std::to_string(i + 1) + " a\n";
