@@ -1,14 +1,12 @@
 #include "hostsim/host.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "hostsim/command_bars.h"
 #include "hostsim/languages.h"
 #include "hostsim/template_file.h"
+#include "platform/file.h"
 #include "platform/host/errors.h"
 #include "platform/host/names.h"
 #include "platform/host/registry.h"
@@ -340,13 +338,16 @@ std::shared_ptr<ph::Document> Host::open_document(std::string_view text, Documen
 }
 
 std::shared_ptr<ph::Document> Host::open_document_file(const std::string& path, DocumentOptions options) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::invalid_argument(path + ": cannot be read");
-  std::ostringstream content;
-  content << in.rdbuf();
+  // Bounded, and only from a regular file: a device or a pipe may never end.
+  std::string content;
+  try {
+    content = platform::read_file(path, kMaxDocumentFileBytes);
+  } catch (const platform::RuntimeError& e) {
+    throw std::invalid_argument(e.description());
+  }
   if (options.name == DocumentOptions{}.name) options.name = file_name_of(path);
   try {
-    return open_document(content.str(), options);
+    return open_document(content, options);
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(path + ", " + e.what());
   }
