@@ -5,6 +5,7 @@
 // and each variant itself under "EDL".
 #include <ostream>
 
+#include "addin/core/FuntzioLaguntzaileak.h"
 #include "addin/core/globals.h"
 #include "addin/core/lemmatizer_binding.h"
 #include "cli/commands.h"
@@ -24,7 +25,11 @@ int run_lemmatize(const Arguments& arguments, std::ostream& out, std::ostream& e
 
   LemmatizerSession lemmatizers;
   quorvane::core::text_language = word.language();
-  const std::string candidates = quorvane::core::lemmatize_variants(word.word);
+  // The consultations hand the lemmatizers the word with its typographic
+  // apostrophes made plain; so does this command, to print what they look up.
+  std::string consulted = word.word;
+  quorvane::core::normalize_apostrophes(consulted);
+  const std::string candidates = quorvane::core::lemmatize_variants(consulted);
   const std::vector<std::string> items = platform::split(candidates, ",");
   bool found = false;
   for (const std::string& item : items) {

@@ -12,6 +12,7 @@
 // a line break.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,9 @@ namespace hostsim {
 
 // A document longer than this (in characters) is refused.
 inline constexpr std::int32_t kMaxDocumentCharacters = 1 << 24;
+// A document file larger than this (in bytes: up to four per character) is
+// refused before it is read.
+inline constexpr std::size_t kMaxDocumentFileBytes = std::size_t{4} * kMaxDocumentCharacters;
 
 struct DocumentText {
   std::u32string text;

@@ -1,14 +1,12 @@
 #include "hostsim/host.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "hostsim/command_bars.h"
 #include "hostsim/languages.h"
 #include "hostsim/template_file.h"
+#include "platform/file.h"
 #include "platform/host/errors.h"
 #include "platform/host/names.h"
 #include "platform/host/registry.h"
@@ -280,8 +278,25 @@ class ApplicationImpl : public ph::Application {
 
 }  // namespace
 
+namespace {
+
+class COMAddInImpl : public ph::COMAddIn {
+ public:
+  COMAddInImpl(std::string prog_id, std::string description)
+      : prog_id_(std::move(prog_id)), description_(std::move(description)) {}
+  std::string ProgId() const override { return prog_id_; }
+  std::string Description() const override { return description_; }
+
+ private:
+  std::string prog_id_;
+  std::string description_;
+};
+
+}  // namespace
+
 struct Host::LoadedAddIn {
   std::string prog_id;
+  std::shared_ptr<ph::COMAddIn> entry;  // the host's own, handed to OnConnection
   std::unique_ptr<platform::DynamicLibrary> library;
   std::shared_ptr<ph::Dispatch> global;
   std::unique_ptr<ph::AddInConnection> connect;
@@ -340,13 +355,16 @@ std::shared_ptr<ph::Document> Host::open_document(std::string_view text, Documen
 }
 
 std::shared_ptr<ph::Document> Host::open_document_file(const std::string& path, DocumentOptions options) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::invalid_argument(path + ": cannot be read");
-  std::ostringstream content;
-  content << in.rdbuf();
+  // Bounded, and only from a regular file: a device or a pipe may never end.
+  std::string content;
+  try {
+    content = platform::read_file(path, kMaxDocumentFileBytes);
+  } catch (const platform::RuntimeError& e) {
+    throw std::invalid_argument(e.description());
+  }
   if (options.name == DocumentOptions{}.name) options.name = file_name_of(path);
   try {
-    return open_document(content.str(), options);
+    return open_document(content, options);
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(path + ", " + e.what());
   }
@@ -417,6 +435,14 @@ std::unique_ptr<Host::LoadedAddIn> Host::load(std::string_view prog_id) {
     create_connect = addin->library->entry<ph::CreateConnectFunction>(ph::kCreateConnectExport);
     create_global = addin->library->entry<ph::CreateGlobalFunction>(ph::kCreateGlobalExport);
   }
+  std::string description;
+  try {
+    const auto registry = ph::Registry::load(options_.registry_path);
+    description = registry.value(std::string(ph::kWordAddinsKey) + "\\" + std::string(prog_id), "FriendlyName")
+                      .value_or("");
+  } catch (const platform::RuntimeError&) {
+  }
+  addin->entry = std::make_shared<COMAddInImpl>(addin->prog_id, description);
   addin->connect.reset(create_connect());
   if (!addin->connect) throw std::runtime_error("the library made no connection object");
   addin->global.reset(create_global());
@@ -449,7 +475,7 @@ bool Host::connect_as(std::string_view prog_id, ph::ConnectMode mode) {
   }
   ph::CustomData custom;
   addin->connected = true;
-  guarded(*addin, "OnConnection", [&] { addin->connect->OnConnection(application_, mode, custom); });
+  guarded(*addin, "OnConnection", [&] { addin->connect->OnConnection(application_, mode, addin->entry, custom); });
   addins_.push_back(std::move(addin));
   for (auto& other : addins_) {
     if (other.get() != addins_.back().get() && other->connected) {

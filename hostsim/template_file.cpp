@@ -107,6 +107,7 @@ TemplateDefinition parse_template(std::string_view text) {
       continue;
     }
     const std::vector<Token> tokens = tokenize(line, number);
+    if (tokens.empty()) continue;  // tabs only: a blank line
     const std::string& word = tokens[0].text;
     if (tokens[0].quoted) bad(number, "a line must start with a keyword");
     if (word == "reference") {

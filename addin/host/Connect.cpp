@@ -34,7 +34,8 @@ std::string toolbar_gone_message(const std::string& support_email) {
 }
 
 void Connect::AddinInstance_OnConnection(const std::shared_ptr<ph::Application>& Application,
-                                         ph::ConnectMode ConnectMode, ph::CustomData& custom) {
+                                         ph::ConnectMode ConnectMode, const std::shared_ptr<ph::COMAddIn>&,
+                                         ph::CustomData& custom) {
   WordInstantzia_ = ph::object(Application).Subscribe(*this);
   word_app = Application;
   unload_noticed = false;

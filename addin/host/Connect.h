@@ -15,8 +15,11 @@ inline constexpr char kMessageTitle[] = "Tolmeda EU/FR Hiztegia";
 
 class Connect : public platform::host::AddInConnection, public platform::host::ApplicationEvents {
  public:
+  // AddInInst, the host's entry for this add-in, is not used.
   void AddinInstance_OnConnection(const std::shared_ptr<platform::host::Application>& Application,
-                                  platform::host::ConnectMode ConnectMode, platform::host::CustomData& custom);
+                                  platform::host::ConnectMode ConnectMode,
+                                  const std::shared_ptr<platform::host::COMAddIn>& AddInInst,
+                                  platform::host::CustomData& custom);
   void AddinInstance_OnStartupComplete(platform::host::CustomData& custom);
   void AddinInstance_OnBeginShutdown(platform::host::CustomData& custom);
   void AddinInstance_OnDisconnection(platform::host::DisconnectMode RemoveMode, platform::host::CustomData& custom);
@@ -28,8 +31,9 @@ class Connect : public platform::host::AddInConnection, public platform::host::A
 
   // The host's interfaces.
   void OnConnection(const std::shared_ptr<platform::host::Application>& application, platform::host::ConnectMode mode,
+                    const std::shared_ptr<platform::host::COMAddIn>& addin_instance,
                     platform::host::CustomData& custom) override {
-    AddinInstance_OnConnection(application, mode, custom);
+    AddinInstance_OnConnection(application, mode, addin_instance, custom);
   }
   void OnAddInsUpdate(platform::host::CustomData&) override {}
   void OnStartupComplete(platform::host::CustomData& custom) override { AddinInstance_OnStartupComplete(custom); }

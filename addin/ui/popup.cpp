@@ -101,8 +101,11 @@ Forms choose_forms(ph::Application& app) {
     if (current->Start() == sentence->Start()) return;
     auto previous = object(current->Previous(ph::Unit::kWord, 1)).Words()->Item(1);
     if (previous->Text() != "-") return;
-    auto before = object(previous->Previous(ph::Unit::kWord, 1)).Words()->Item(1);
-    forms.form1 = joined(*before, *previous, *current);
+    // A hyphen that starts the document has no word before it to join: no
+    // compound, and the word under the cursor is still consulted.
+    auto before_hyphen = previous->Previous(ph::Unit::kWord, 1);
+    if (!before_hyphen) return;
+    forms.form1 = joined(*before_hyphen->Words()->Item(1), *previous, *current);
   };
   if (current->End() != sentence->End()) {
     auto next = object(current->Next(ph::Unit::kWord, 1)).Words()->Item(1);

@@ -22,6 +22,16 @@ enum class DisconnectMode : std::int32_t { kHostShutdown = 0, kUserClosed = 1 };
 // The custom-data array that every connection event carries.
 using CustomData = std::vector<std::string>;
 
+// The host's own entry for a connected COM add-in, which it hands to the
+// add-in's connection object.
+class COMAddIn {
+ public:
+  virtual ~COMAddIn() = default;
+  virtual std::string ProgId() const = 0;
+  // The name the host lists the add-in under (its registered FriendlyName).
+  virtual std::string Description() const = 0;
+};
+
 // The connection object of an add-in.  The host calls, in this order:
 // OnConnection; OnStartupComplete when the add-in was connected during the
 // host's start-up; OnBeginShutdown when the host begins to close; and
@@ -30,7 +40,7 @@ class AddInConnection {
  public:
   virtual ~AddInConnection() = default;
   virtual void OnConnection(const std::shared_ptr<Application>& application, ConnectMode mode,
-                            CustomData& custom) = 0;
+                            const std::shared_ptr<COMAddIn>& addin_instance, CustomData& custom) = 0;
   virtual void OnAddInsUpdate(CustomData& custom) = 0;
   virtual void OnStartupComplete(CustomData& custom) = 0;
   virtual void OnBeginShutdown(CustomData& custom) = 0;

@@ -42,6 +42,9 @@ TEST(TolmedaLemmatize, PrintsTheCandidateList) {
       {"French elision", {"lemmatize", "--fr", "l'eau"}, 0,
        "EDL/l'eau,NOM/eau,EDL/eau,EDL/9l'eau,EDL/9eau,EDL/eau s',EDL/eau d',EDL/eau 3a l',EDL/eau 3a,"
        "EDL/l'eau 3a\n"},
+      {"a typographic apostrophe is read as \"'\", as the consultations read it", {"lemmatize", "--fr", "l\u2019eau"}, 0,
+       "EDL/l'eau,NOM/eau,EDL/eau,EDL/9l'eau,EDL/9eau,EDL/eau s',EDL/eau d',EDL/eau 3a l',EDL/eau 3a,"
+       "EDL/l'eau 3a\n"},
       {"unknown word", {"lemmatize", "--eu", "ezezaguna"}, 1,
        "EDL/ezezaguna,EDL/9ezezaguna,EDL/ezezaguna s',EDL/ezezaguna d',EDL/ezezaguna 3a l',EDL/ezezaguna 3a\n"},
       {"JSON, letter code", {"lemmatize", "--json", "Ka\u00f1oia"}, 0,

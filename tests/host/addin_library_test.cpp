@@ -187,6 +187,8 @@ TEST_F(AddInLibrary, PopupRefusesBadInputAndReportsAnAddInThatCannotStart) {
       {"offset not a number", {"--library", library, doc, "x"}, 2},
       {"unknown language", {"--language", "xx", doc, "1"}, 2},
       {"missing file", {"--library", library, (folder_ / "none.txt").string(), "1"}, 2},
+      {"a folder", {"--library", library, folder_.string(), "0"}, 2},
+      {"a device that never ends", {"--library", library, "/dev/zero", "1"}, 2},
       {"missing library", {"--library", (folder_ / "none.so").string(), doc, "1"}, 3},
       {"default library missing", {doc, "1"}, 3},
   };

@@ -146,7 +146,7 @@ TEST_F(Lifecycle, BeginShutdownTerminatesThePublicObjects) {
   host::Connect connect;
   host::Global global;
   ph::CustomData custom;
-  connect.OnConnection(app(), ph::ConnectMode::kStartup, custom);
+  connect.OnConnection(app(), ph::ConnectMode::kStartup, nullptr, custom);
   connect.OnStartupComplete(custom);
   auto addin = global.AddIn();
   EXPECT_EQ(addin->Word(), app());

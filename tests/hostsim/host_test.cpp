@@ -18,8 +18,10 @@ std::vector<std::string> events;
 
 class RecordingConnect : public ph::AddInConnection, public ph::ApplicationEvents {
  public:
-  void OnConnection(const std::shared_ptr<ph::Application>& app, ph::ConnectMode mode, ph::CustomData&) override {
-    events.push_back("OnConnection " + std::to_string(static_cast<int>(mode)));
+  void OnConnection(const std::shared_ptr<ph::Application>& app, ph::ConnectMode mode,
+                    const std::shared_ptr<ph::COMAddIn>& instance, ph::CustomData&) override {
+    events.push_back("OnConnection " + std::to_string(static_cast<int>(mode)) + " " + instance->ProgId() + " \"" +
+                     instance->Description() + "\"");
     subscription_ = app->Subscribe(*this);
   }
   void OnAddInsUpdate(ph::CustomData&) override { events.push_back("OnAddInsUpdate"); }
@@ -89,11 +91,16 @@ class HostTest : public ::testing::Test {
 TEST_F(HostTest, StartConnectsAddInsWithLoadBehaviour3AndCompletesStartUpAfterAllConnections) {
   register_addin("Test.Connect", "3");
   register_addin("Lazy.Connect", "2");
+  {
+    ph::Registry r = ph::Registry::load(registry_);
+    r.set_value(std::string(ph::kWordAddinsKey) + "\\Test.Connect", "FriendlyName", "Test add-in");
+    r.save(registry_);
+  }
   Host host({registry_, "9.0"});
   host.use_factories("Test.Connect", create_connect, create_global);
   host.use_factories("Lazy.Connect", create_connect, create_global);
   host.start();
-  EXPECT_EQ(events, (std::vector<std::string>{"OnConnection 1", "OnStartupComplete"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"OnConnection 1 Test.Connect \"Test add-in\"", "OnStartupComplete"}));
   EXPECT_TRUE(host.is_connected("Test.Connect"));
   EXPECT_FALSE(host.is_connected("Lazy.Connect"));
   ASSERT_EQ(host.log().size(), 1u);
@@ -111,7 +118,7 @@ TEST_F(HostTest, ConnectingAfterStartUpAndRemovingWhileRunningUseTheirModes) {
   EXPECT_TRUE(events.empty());
   ASSERT_TRUE(host.connect("Test.Connect"));
   ASSERT_TRUE(host.disconnect("Test.Connect"));
-  EXPECT_EQ(events, (std::vector<std::string>{"OnConnection 0", "OnDisconnection 1"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"OnConnection 0 Test.Connect \"\"", "OnDisconnection 1"}));
   EXPECT_FALSE(host.is_connected("Test.Connect"));
 }
 

@@ -72,6 +72,12 @@ TEST(TemplateFile, RefusesWhatIsNotATemplate) {
   }
 }
 
+TEST(TemplateFile, ALineOfBlanksIsAnEmptyLine) {
+  const TemplateDefinition t = parse_template("tolmeda-template 1\n\t\nbar x\n \t \n  button caption=b\nend\n\t");
+  ASSERT_EQ(t.bars.size(), 1u);
+  EXPECT_EQ(t.bars[0].controls.size(), 1u);
+}
+
 TEST(TemplateFile, NestingIsBounded) {
   std::string text = "tolmeda-template 1\nbar x\n";
   for (int i = 0; i < kMaxTemplateDepth + 1; ++i) text += "popup caption=p\n";

@@ -135,6 +135,16 @@ TEST_F(Popup, ChoosesTheFormsFromTheCursorAndTheSelection) {
   }
 }
 
+TEST_F(Popup, AHyphenThatStartsTheDocumentJoinsNothing) {
+  candidates_["etxe"] = "IZE/etxe,EDL/etxe";
+  records_["etxe"] = "iz.<KAT>" + body("", {{"maison"}});
+  host_->open_document("-etxe\n");
+  cursor(2);
+  EXPECT_EQ(open_toolbar_popup(),
+            std::vector<ControlSnapshot>{sub("etxe (iz.)", "etxe/iz.", true, {button("      maison", 0, true)})});
+  EXPECT_EQ(lemmatized(), std::vector<std::string>{"etxe"});
+}
+
 TEST_F(Popup, ACursorOnAParagraphMarkSelectsTheWordBefore) {
   open("basque.txt");
   cursor(at("etxea", 5));
