@@ -55,7 +55,7 @@ std::int32_t Slots::load(const char* path) {
     kit.initialise();
     kit.set_loop_limit(false);
     kit.set_progress_display(false);
-    kit.set_visit_budget(kSearchVisitBudget);
+    kit.set_visit_budget(fst::kSearchVisitBudget);  // the words come from documents
   }
   slots_[0].reset();
   slots_[0] = kit.load_for_lookup(file);

@@ -18,11 +18,6 @@ inline constexpr int kSlotCount = lemmas::kSlotCount;
 // 30 entries of 49 characters, 29 commas and the terminating zero.
 inline constexpr std::size_t kResultBufferSize =
     lemmas::kMaxLemmas * (lemmas::kLemmaEntrySize - 1) + (lemmas::kMaxLemmas - 1) + 1;
-// State entries one search may make.  A word of the lexicon takes a few
-// hundred even on a large transducer; hostile input (runs of "*", "&" with
-// "*") can make the depth-first search take exponential time, and is cut off
-// here with the results found so far.
-inline constexpr std::uint64_t kSearchVisitBudget = 2'000'000;
 
 // The network sets of one library, numbered 1 to kSlotCount, and the count of
 // successful loads since start or since the last release.

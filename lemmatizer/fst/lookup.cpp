@@ -179,7 +179,10 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
     Frame& fr = stack.back();
     switch (fr.stage) {
       case Stage::kEnter: {
-        if (visit_budget_ != 0 && ++entries > visit_budget_) go_on_ = false;
+        if (visit_budget_ != 0 && ++entries > visit_budget_) {
+          go_on_ = false;
+          budget_exhausted_ = true;
+        }
         if (loop_limit_) {
           if (fr.state.id >= visits_.size() || visits_[fr.state.id] >= 2) {
             leave();
@@ -285,6 +288,7 @@ int Kit::search(std::span<SymbolId> tokens, const NetworkSet& set, Direction dir
   if (searching_) return 0;
   searching_ = true;
   go_on_ = true;
+  budget_exhausted_ = false;
   results_ = 0;
   path_size_ = 0;
   if (star_ == kNoSymbol || any_ == kNoSymbol) {

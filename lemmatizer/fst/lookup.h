@@ -24,6 +24,12 @@ namespace vastrel::fst {
 inline constexpr std::size_t kPathLimit = 10000;     // labels on one search path
 inline constexpr std::size_t kMinTokenBuffer = 80;   // entries of the token buffer at least
 inline constexpr int kTextCap = 200;                 // the lemmatizers' cap for a path's text
+// State entries one search may make, for callers that look up words they did
+// not choose.  A word of the lexicon takes a few hundred even on a large
+// transducer; hostile input (runs of "*", "&" with "*") can make the
+// depth-first search take exponential time, and is cut off here with the
+// results found so far.
+inline constexpr std::uint64_t kSearchVisitBudget = 2'000'000;
 
 // Analysis matches the input on the lower side and yields the upper side;
 // generation the other way round.
@@ -111,6 +117,9 @@ class Kit {
   // The search order makes some hostile networks take exponential time; the
   // lemmatizers and the fuzz target set one.
   void set_visit_budget(std::uint64_t entries) { visit_budget_ = entries; }
+  // Whether the last search ended because it used up the visit budget; its
+  // results may then be incomplete.
+  bool budget_exhausted() const { return budget_exhausted_; }
   void set_progress_display(bool on) { progress_ = on; }
   bool progress_display() const { return progress_; }
   // Where the kit's messages go: errors and warnings, and the few lines that
@@ -154,6 +163,7 @@ class Kit {
   bool star_rule_ = true;
   bool go_on_ = true;
   bool searching_ = false;
+  bool budget_exhausted_ = false;
   int results_ = 0;
   std::uint64_t visit_budget_ = 0;
   SymbolId any_ = kNoSymbol;

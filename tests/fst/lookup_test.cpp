@@ -241,6 +241,10 @@ TEST_F(LookupTest, AVisitBudgetEndsExponentialSearches) {
   auto set = load({net(lines)});
   kit_.set_visit_budget(10000);
   EXPECT_EQ(lookup(*set, "a"), Strings{});
+  EXPECT_TRUE(kit_.budget_exhausted());
+  auto small = load({net("0 1 a\n1\n")});
+  EXPECT_EQ(lookup(*small, "a"), Strings{"a"});
+  EXPECT_FALSE(kit_.budget_exhausted());
   kit_.set_visit_budget(0);
 }
 

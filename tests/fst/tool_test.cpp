@@ -91,6 +91,15 @@ TEST_F(ToolTest, ReportsFilesItCannotRead) {
   }
 }
 
+TEST_F(ToolTest, CutsOffAHostileWordAndGoesOnWithTheNext) {
+  // A run of "*" makes the search branch at every star, on any network.
+  const std::string path = write("a.fst", file_of({net("0 1 a\n1\n")}));
+  const std::string stars(100, '*');
+  int status = -1;
+  EXPECT_EQ(run("lookup " + path, stars + "\na\n", status), stars + "\t+?\n\na\ta\n\n");
+  EXPECT_EQ(status, 0);
+}
+
 TEST_F(ToolTest, ShowsHeaderAndNetworks) {
   NetworkDescription n = net("0 1 a\n1\n");
   n.properties.emplace_back("BLOCKING-SYMBOLS", PropertyValue{std::vector<std::string>{"#"}});

@@ -111,6 +111,9 @@ int lookup(const std::string& path, Direction direction) {
   k.initialise();
   k.set_loop_limit(false);
   k.set_progress_display(false);
+  // Words on standard input are anyone's: a run of "*" must not keep the
+  // search going for hours.
+  k.set_visit_budget(kSearchVisitBudget);
   auto set = k.load_for_lookup(bytes);
   if (!set) {
     std::fprintf(stderr, "tolmeda-fst: '%s' holds no network to look words up in\n", path.c_str());
@@ -129,6 +132,9 @@ int lookup(const std::string& path, Direction direction) {
       out += text;
       out += '\n';
     });
+    if (k.budget_exhausted())
+      std::fprintf(stderr, "tolmeda-fst: the search for '%s' stopped after %llu states; results may be missing\n",
+                   word.c_str(), static_cast<unsigned long long>(kSearchVisitBudget));
     if (found == 0) out += word + "\t+?\n";
     out += '\n';
     std::fwrite(out.data(), 1, out.size(), stdout);
