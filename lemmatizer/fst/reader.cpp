@@ -357,7 +357,7 @@ class Reader {
     const std::int64_t count = number();
     const std::int64_t arity = number();
     if (count <= 0) return;
-    if (arity < 1 || arity > 2) error("Unsupported label arity", "GET_ALPHABET", arity);
+    if (arity < 1) error("Unsupported label arity", "GET_ALPHABET", arity);
     net.labels.reserve(affordable(count, static_cast<std::size_t>(arity)));
     for (std::int64_t i = 0; i < count; ++i) {
       const std::int64_t upper = number();
@@ -368,7 +368,15 @@ class Reader {
       const std::int64_t lower = number();
       const SymbolId u = component(net, upper);
       const SymbolId l = component(net, lower);
-      if (upper == lower && upper != -1)
+      // Components after the upper and the lower one are checked, and decide
+      // whether the label is a single symbol, but take no part in lookup.
+      bool all_equal = upper == lower;
+      for (std::int64_t k = 2; k < arity; ++k) {
+        const std::int64_t c = number();
+        component(net, c);
+        all_equal = all_equal && c == upper;
+      }
+      if (all_equal && upper != -1)
         net.labels.push_back(single_label(u));
       else
         net.labels.push_back({u, l, true});

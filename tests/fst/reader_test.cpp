@@ -272,6 +272,45 @@ TEST(Reader, StopsAtARecordWithoutStates) {
   EXPECT_EQ(lookup_messages.text(), "% Warning: fewer than 1 state expected! in 'NETWORK_FROM_STREAM' (0)\n");
 }
 
+TEST(Reader, ReadsLabelsOfEveryArity) {
+  // One label of the atom "a" (local number 2) with the components given.  A
+  // label is one symbol when all of its components are equal and not -1;
+  // otherwise its first two components are the upper and the lower side.
+  struct Case {
+    const char* name;
+    int arity;
+    std::vector<long long> components;
+    std::string want;  // the label, "upper:lower" for a pair, or the error
+  } cases[] = {
+      {"arity 1", 1, {2}, "a"},
+      {"arity 2, equal", 2, {2, 2}, "a"},
+      {"arity 2, OTHER", 2, {-1, -1}, "**OTHER**:**OTHER**"},
+      {"arity 3, all equal", 3, {2, 2, 2}, "a"},
+      {"arity 3, the third differs", 3, {2, 2, 0}, "a:a"},
+      {"arity 3, upper and lower differ", 3, {2, 0, 2}, "a:**EPSILON**"},
+      {"arity 3, a bad third component", 3, {2, 2, -2}, "** ERROR: Illegal negative label in 'GET_ALPHABET' (-2) **\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string labels = num(1) + num(c.arity);
+    for (long long v : c.components) labels += num(v);
+    Capture messages;
+    auto file = read_transducer(file_from_records(record(head(2, 1, 0, num(0), labels) + kOneArc), 1),
+                                {messages.stream()});
+    if (c.want.starts_with("** ERROR")) {
+      EXPECT_FALSE(file.has_value());
+      EXPECT_EQ(messages.text(), c.want);
+      continue;
+    }
+    ASSERT_TRUE(file.has_value()) << messages.text();
+    const std::vector<Label>& got = file->networks[0].labels;
+    ASSERT_EQ(got.size(), 1u);
+    const std::string text =
+        got[0].pair ? symbols().text(got[0].upper) + ":" + symbols().text(got[0].lower) : symbols().text(got[0].upper);
+    EXPECT_EQ(text, c.want);
+  }
+}
+
 TEST(Reader, BuildsStatesDepthFirst) {
   // 0 -a-> 1 (new, by the bit-6 marker; last arc of 0), 1 -a-> 2 (forward
   // number, final, no arcs), 1 -a-> 0 (back, last of 1).
