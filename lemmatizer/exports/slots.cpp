@@ -6,24 +6,30 @@
 #include <limits>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/codepage.h"
 
 namespace vastrel::exports {
 namespace {
 
-// A file opened for reading raw bytes.  This platform also opens a folder
-// so, and only its first read fails; a folder is refused here, so that it
-// changes nothing, like any path that does not open.
+// A regular file opened for reading raw bytes.  Anything else does not open,
+// so that it changes nothing: a folder opens on this platform and only its
+// first read fails; a device such as /dev/zero never ends the read; opening
+// a named pipe waits for a writer (hence O_NONBLOCK until it is known to be
+// a regular file, where the flag has no effect).
 std::FILE* open_file(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return nullptr;
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   struct stat st {};
-  if (::fstat(::fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(file);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
     return nullptr;
   }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) ::close(fd);
   return file;
 }
 

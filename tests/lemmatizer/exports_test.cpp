@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "tests/lemmatizer/lemmatizer_library.h"
 #include "tests/lemmatizer/pair_transducer.h"
 #include "tests/platform/temp_dir.h"
@@ -36,6 +38,8 @@ TEST_F(VastrelTest, GoesThroughEveryStateOfItsLifecycle) {
   const std::string mountains = lexicon("mendi.fst", {{"IZE/mendi+", "etxea"}});
   const std::string missing = dir_.file("missing.fst");
   const std::string not_a_transducer = dir_.write("text.fst", "IZE/etxe+\tetxea\n");
+  const std::string pipe = dir_.file("pipe.fst");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
 
   enum Call { kLoad, kRelease };
   struct Step {
@@ -51,6 +55,9 @@ TEST_F(VastrelTest, GoesThroughEveryStateOfItsLifecycle) {
       {"good file after a missing one", kLoad, houses, 1, "IZE/etxe"},
       {"missing file while loaded changes nothing", kLoad, missing, 0, "IZE/etxe"},
       {"a folder does not open as a file either", kLoad, dir_.path().string(), 0, "IZE/etxe"},
+      // Neither ever ends: the read of the device, the opening of the pipe.
+      {"nor a device", kLoad, "/dev/zero", 0, "IZE/etxe"},
+      {"nor a named pipe", kLoad, pipe, 0, "IZE/etxe"},
       {"loading again replaces slot 1", kLoad, mountains, 1, "IZE/mendi"},
       {"a failed reload empties slot 1", kLoad, not_a_transducer, 0, kNoLemma},
       {"usable again after a failed load", kLoad, houses, 1, "IZE/etxe"},
