@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/text.h"
+
 namespace hostsim {
 namespace {
 
@@ -21,8 +23,9 @@ void tree(const std::vector<ControlSnapshot>& controls, int depth, std::string& 
 
 void append_json_string(const std::string& text, std::string& out) {
   out += '"';
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (platform::Utf8Reader reader(text); !reader.done();) {
+    const std::size_t start = reader.position();
+    const char32_t c = reader.next();
     switch (c) {
       case '"':
         out += "\\\"";
@@ -39,13 +42,18 @@ void append_json_string(const std::string& text, std::string& out) {
       case '\t':
         out += "\\t";
         break;
+      case platform::kInvalidCodePoint:
+        // A byte that is not UTF-8 (a file name may hold any) would make the
+        // whole output unreadable as JSON.
+        out += "\\ufffd";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
           out += buf;
         } else {
-          out += ch;
+          out.append(text, start, reader.position() - start);
         }
     }
   }
