@@ -12,6 +12,7 @@
 #include "hostsim/snapshot.h"
 #include "platform/host/errors.h"
 #include "platform/host/registry.h"
+#include "platform/text.h"
 
 namespace hostsim {
 
@@ -229,12 +230,12 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
     if (json) {
       auto selection = host.application()->Selection();
       std::string o = "{\"file\": ";
-      append_json_string(file, o);
+      platform::append_json_string(file, o);
       o += ", \"bar\": ";
       o += menu ? "\"menu\"" : "\"toolbar\"";
       o += ", \"selection\": {\"start\": " + std::to_string(selection->Start()) +
            ", \"end\": " + std::to_string(selection->End()) + ", \"text\": ";
-      append_json_string(selection->Start() == selection->End() ? std::string() : selection->Text(), o);
+      platform::append_json_string(selection->Start() == selection->End() ? std::string() : selection->Text(), o);
       o += "}, \"controls\": " + format_json(controls) + "}";
       out << o << '\n';
     } else {

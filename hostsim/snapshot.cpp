@@ -1,7 +1,5 @@
 #include "hostsim/snapshot.h"
 
-#include <cstdio>
-
 #include "platform/text.h"
 
 namespace hostsim {
@@ -21,44 +19,6 @@ void tree(const std::vector<ControlSnapshot>& controls, int depth, std::string& 
 
 }  // namespace
 
-void append_json_string(const std::string& text, std::string& out) {
-  out += '"';
-  for (platform::Utf8Reader reader(text); !reader.done();) {
-    const std::size_t start = reader.position();
-    const char32_t c = reader.next();
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case platform::kInvalidCodePoint:
-        // A byte that is not UTF-8 (a file name may hold any) would make the
-        // whole output unreadable as JSON.
-        out += "\\ufffd";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-          out += buf;
-        } else {
-          out.append(text, start, reader.position() - start);
-        }
-    }
-  }
-  out += '"';
-}
 
 namespace {
 
@@ -70,9 +30,9 @@ void json(const std::vector<ControlSnapshot>& controls, std::string& out) {
     out += "{\"type\": ";
     out += c.type == platform::host::ControlType::kPopup ? "\"popup\"" : "\"button\"";
     out += ", \"caption\": ";
-    append_json_string(c.caption, out);
+    platform::append_json_string(c.caption, out);
     out += ", \"tag\": ";
-    append_json_string(c.tag, out);
+    platform::append_json_string(c.tag, out);
     out += ", \"face\": " + std::to_string(c.face_id);
     out += c.begin_group ? ", \"group\": true" : ", \"group\": false";
     out += ", \"controls\": ";
