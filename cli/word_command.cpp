@@ -1,6 +1,5 @@
 #include "cli/word_command.h"
 
-#include <cstdio>
 #include <ostream>
 
 #include "addin/core/globals.h"
@@ -44,27 +43,5 @@ bool parse_word_arguments(const Arguments& arguments, const char* command, const
 LemmatizerSession::LemmatizerSession() { quorvane::core::load_lemmatizers(); }
 
 LemmatizerSession::~LemmatizerSession() { quorvane::core::release_lemmatizers(); }
-
-std::string json_string(std::string_view text) {
-  std::string out = "\"";
-  for (platform::Utf8Reader reader(text); !reader.done();) {
-    const std::size_t start = reader.position();
-    const char32_t cp = reader.next();
-    if (cp == platform::kInvalidCodePoint) {
-      out += "\\ufffd";
-    } else if (cp == '"' || cp == '\\') {
-      out += '\\';
-      out += static_cast<char>(cp);
-    } else if (cp < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(cp));
-      out += escaped;
-    } else {
-      out.append(text.substr(start, reader.position() - start));
-    }
-  }
-  out += '"';
-  return out;
-}
 
 }  // namespace tolmeda::cli

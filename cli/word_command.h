@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "platform/text.h"
 
 namespace tolmeda::cli {
 
@@ -34,8 +35,6 @@ class LemmatizerSession {
   LemmatizerSession& operator=(const LemmatizerSession&) = delete;
 };
 
-// `text` as a JSON string, quotes included; a byte that is not UTF-8 becomes
-// U+FFFD.
-std::string json_string(std::string_view text);
+using platform::json_string;
 
 }  // namespace tolmeda::cli

@@ -7,11 +7,13 @@
 #include <stdexcept>
 
 #include "addin/host/registration.h"
+#include "addin/ui/popup.h"
 #include "hostsim/host.h"
 #include "hostsim/languages.h"
 #include "hostsim/snapshot.h"
 #include "platform/host/errors.h"
 #include "platform/host/registry.h"
+#include "platform/text.h"
 
 namespace hostsim {
 
@@ -25,11 +27,12 @@ constexpr char kPopupUsage[] =
     "usage: tolmeda popup [--toolbar|--menu] [--json] [--language ID|TAG] [--email] [--version V] "
     "[--registry FILE] [--library PATH] FILE OFFSET[:LENGTH]";
 
-constexpr char kToolbarName[] = "Tolmeda EU/FR Hiztegia";
-constexpr char kPopupTag[] = "Kontsulta";
-constexpr char kMenuBar[] = "Menu Bar";
-constexpr char kMenuCaption[] = "Tolmeda EU/FR Hiztegia";
-constexpr char kMenuPopupCaption[] = "Kontsulta EU/F&R";
+// Where the add-in puts its popup, as a user would find it.
+using quorvane::ui::kMenuBarName;
+using quorvane::ui::kMenuCaption;
+using quorvane::ui::kMenuPopupCaption;
+using quorvane::ui::kPopupTag;
+using quorvane::ui::kToolbarName;
 
 int usage(std::ostream& err, const char* usage_line, const std::string& why) {
   err << "tolmeda: " << why << '\n' << usage_line << '\n';
@@ -211,7 +214,7 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
     try {
       auto app = host.application();
       if (menu) {
-        popup = app->CommandBars()->Item(kMenuBar)->Controls()->Item(kMenuCaption)->Controls()->Item(kMenuPopupCaption);
+        popup = app->CommandBars()->Item(kMenuBarName)->Controls()->Item(kMenuCaption)->Controls()->Item(kMenuPopupCaption);
       } else {
         popup = app->CommandBars()->Item(kToolbarName)->FindControl(kPopupTag);
       }
@@ -229,12 +232,12 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
     if (json) {
       auto selection = host.application()->Selection();
       std::string o = "{\"file\": ";
-      append_json_string(file, o);
+      platform::append_json_string(file, o);
       o += ", \"bar\": ";
       o += menu ? "\"menu\"" : "\"toolbar\"";
       o += ", \"selection\": {\"start\": " + std::to_string(selection->Start()) +
            ", \"end\": " + std::to_string(selection->End()) + ", \"text\": ";
-      append_json_string(selection->Start() == selection->End() ? std::string() : selection->Text(), o);
+      platform::append_json_string(selection->Start() == selection->End() ? std::string() : selection->Text(), o);
       o += "}, \"controls\": " + format_json(controls) + "}";
       out << o << '\n';
     } else {

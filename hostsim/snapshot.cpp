@@ -1,6 +1,6 @@
 #include "hostsim/snapshot.h"
 
-#include <cstdio>
+#include "platform/text.h"
 
 namespace hostsim {
 namespace {
@@ -19,38 +19,6 @@ void tree(const std::vector<ControlSnapshot>& controls, int depth, std::string& 
 
 }  // namespace
 
-void append_json_string(const std::string& text, std::string& out) {
-  out += '"';
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-}
 
 namespace {
 
@@ -62,9 +30,9 @@ void json(const std::vector<ControlSnapshot>& controls, std::string& out) {
     out += "{\"type\": ";
     out += c.type == platform::host::ControlType::kPopup ? "\"popup\"" : "\"button\"";
     out += ", \"caption\": ";
-    append_json_string(c.caption, out);
+    platform::append_json_string(c.caption, out);
     out += ", \"tag\": ";
-    append_json_string(c.tag, out);
+    platform::append_json_string(c.tag, out);
     out += ", \"face\": " + std::to_string(c.face_id);
     out += c.begin_group ? ", \"group\": true" : ", \"group\": false";
     out += ", \"controls\": ";

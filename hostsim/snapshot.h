@@ -32,7 +32,4 @@ std::string format_tree(const std::vector<ControlSnapshot>& controls);
 // "group", "controls"} objects.
 std::string format_json(const std::vector<ControlSnapshot>& controls);
 
-// Appends `text` as a JSON string, quotes included.
-void append_json_string(const std::string& text, std::string& out);
-
 }  // namespace hostsim

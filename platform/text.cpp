@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <cstdio>
+
 namespace platform {
 
 char32_t Utf8Reader::next() {
@@ -160,6 +162,49 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
   }
   pieces.emplace_back(text.substr(pos));
   return pieces;
+}
+
+void append_json_string(std::string_view text, std::string& out) {
+  out += '"';
+  for (Utf8Reader reader(text); !reader.done();) {
+    const std::size_t start = reader.position();
+    const char32_t c = reader.next();
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case kInvalidCodePoint:
+        out += "\\ufffd";
+        break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+          out += buf;
+        } else {
+          out.append(text.substr(start, reader.position() - start));
+        }
+    }
+  }
+  out += '"';
+}
+
+std::string json_string(std::string_view text) {
+  std::string out;
+  append_json_string(text, out);
+  return out;
 }
 
 }  // namespace platform

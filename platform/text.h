@@ -53,4 +53,9 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 // n + 1 pieces, so an empty text gives one empty piece.
 std::vector<std::string> split(std::string_view text, std::string_view separator);
 
+// Appends `text` as a JSON string, quotes included.  Whatever bytes it holds,
+// the result is valid UTF-8: a malformed byte is written as \ufffd.
+void append_json_string(std::string_view text, std::string& out);
+std::string json_string(std::string_view text);
+
 }  // namespace platform

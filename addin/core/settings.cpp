@@ -15,9 +15,8 @@ bool is_category_key(const std::string& key) {
          });
 }
 
-}  // namespace
-
-Settings read_settings(const std::string& path) {
+// The values of a settings file, the key not yet checked.
+Settings read_values(const std::string& path) {
   Settings settings;
   const auto ini = platform::IniFile::read(path);
   if (!ini) return settings;
@@ -28,6 +27,13 @@ Settings read_settings(const std::string& path) {
   take("Support", "Web", settings.web_address);
   take("Help", "Viewer", settings.help_viewer);
   take("Categories", "Key", settings.category_key);
+  return settings;
+}
+
+}  // namespace
+
+Settings read_settings(const std::string& path) {
+  Settings settings = read_values(path);
   if (!is_category_key(settings.category_key)) {
     throw platform::RuntimeError(platform::kErrBadFileFormat, "Settings",
                                  path + ": [Categories] Key must be " + std::to_string(kCategoryKeyLength) +
@@ -37,5 +43,13 @@ Settings read_settings(const std::string& path) {
 }
 
 Settings addin_settings() { return read_settings(addin_path(kSettingsFile)); }
+
+std::string addin_support_email() {
+  try {
+    return read_values(addin_path(kSettingsFile)).support_email;
+  } catch (const platform::RuntimeError&) {
+    return kDefaultSupportEmail;
+  }
+}
 
 }  // namespace quorvane::core

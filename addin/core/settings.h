@@ -39,4 +39,10 @@ Settings read_settings(const std::string& path);
 // The settings of the add-in's folder, read afresh.
 Settings addin_settings();
 
+// The support address of the add-in's folder settings, for messages that
+// must reach the user whatever state the settings are in: the default when
+// the file cannot be read or parsed.  A bad category key does not matter
+// here.  Never raises.
+std::string addin_support_email();
+
 }  // namespace quorvane::core

@@ -81,7 +81,7 @@ void Connect::AddinInstance_OnDisconnection(ph::DisconnectMode RemoveMode, ph::C
 
 void Connect::WordInstantzia_DocumentBeforeClose(ph::Document&, bool&) {
   try {
-    std::string name = kToolbarName;
+    std::string name = ui::kToolbarName;
     std::string key = name + " Popup";
     RemoveAddInCommandBarButtonPopup(name, key);
     ph::object(word_app).Templates()->Item(MakeFileSpec(services().addin_folder(), kWorkingTemplate))->SetSaved(true);
@@ -91,7 +91,7 @@ void Connect::WordInstantzia_DocumentBeforeClose(ph::Document&, bool&) {
 
 void Connect::WordInstantzia_WindowSelectionChange(ph::Range&) {
   try {
-    ph::object(word_app).CommandBars()->Item(kToolbarName);
+    ph::object(word_app).CommandBars()->Item(ui::kToolbarName);
   } catch (const platform::RuntimeError& e) {
     if (e.number() != ph::kErrInvalidCall || unload_noticed) return;
     skip_failure([] {
@@ -105,7 +105,7 @@ void Connect::WordInstantzia_WindowSelectionChange(ph::Range&) {
 void Connect::RemoveAddInCommandBarButtonPopup(std::string&, std::string&) {
   ph::Application& app = ph::object(word_app);
   app.SetCustomizationContext(app.ActiveDocument());
-  ui::empty_popup(ph::object(app.CommandBars()->Item(kToolbarName)->FindControl(ui::kPopupTag)));
+  ui::empty_popup(ph::object(app.CommandBars()->Item(ui::kToolbarName)->FindControl(ui::kPopupTag)));
 }
 
 }  // namespace quorvane::host

@@ -10,7 +10,6 @@
 
 namespace quorvane::host {
 
-inline constexpr char kToolbarName[] = "Tolmeda EU/FR Hiztegia";
 inline constexpr char kMessageTitle[] = "Tolmeda EU/FR Hiztegia";
 
 class Connect : public platform::host::AddInConnection, public platform::host::ApplicationEvents {

@@ -25,7 +25,7 @@ Services defaults() {
   s.unload_category_names = [] { core::kategoriak_instance().deskargatu(); };
   s.translate_lemma = [](std::string_view lemma) { return core::translate_lemma(lemma); };
   s.addin_folder = [] { return core::addin_folder(); };
-  s.support_email = [] { return core::addin_settings().support_email; };
+  s.support_email = [] { return core::addin_support_email(); };
   // The add-in's windows are not part of it yet.
   s.unload_windows = [] {};
   s.show_about = [] {};

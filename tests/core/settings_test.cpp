@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "addin/core/addin_folder.h"
 #include "platform/runtime_error.h"
@@ -49,6 +50,38 @@ TEST(Settings, RefusesAKeyThatIsNotTenLettersOrDigits) {
     ASSERT_TRUE(e) << "accepted";
     EXPECT_EQ(e->number(), platform::kErrBadFileFormat);
     EXPECT_NE(e->description().find(path), std::string::npos);
+  }
+}
+
+// The support address is shown when something has gone wrong, often because
+// of the settings themselves: a broken file must not silence the message.
+TEST(Settings, SupportAddressSurvivesSettingsThatCannotBeRead) {
+  struct Case {
+    const char* name;
+    const char* content;  // null: Quorvane.ini is a folder
+    const char* want;
+  };
+  const Case cases[] = {
+      {"no file", "", kDefaultSupportEmail},
+      {"readable", "[Support]\nEmail=x@y.example\n", "x@y.example"},
+      {"bad category key", "[Support]\nEmail=x@y.example\n[Categories]\nKey=short\n", "x@y.example"},
+      {"malformed line", "[Support]\nEmail x@y.example\n", kDefaultSupportEmail},
+      {"not a file", nullptr, kDefaultSupportEmail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (c.content == nullptr) {
+      std::filesystem::create_directory(dir.file(kSettingsFile));
+    } else if (*c.content != '\0') {
+      dir.write(kSettingsFile, c.content);
+    }
+    set_addin_folder(dir.path().string());
+    std::string got;
+    const auto e = tolmeda::testing::raised([&] { got = addin_support_email(); });
+    set_addin_folder("");
+    EXPECT_FALSE(e) << e->description();
+    EXPECT_EQ(got, c.want);
   }
 }
 

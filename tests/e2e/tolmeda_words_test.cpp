@@ -51,9 +51,9 @@ TEST(TolmedaLemmatize, PrintsTheCandidateList) {
        "{\"word\": \"Ka\u00f1oia\", \"language\": 1069, \"candidates\": [\"IZE/ka8oi\", \"EDL/ka8oia\", "
        "\"EDL/9ka8oia\", \"EDL/ka8oia s'\", \"EDL/ka8oia d'\", \"EDL/ka8oia 3a l'\", \"EDL/ka8oia 3a\"]}\n"},
       {"JSON escapes", {"lemmatize", "--fr", "--json", "a\"b\\c\t"}, 1,
-       "{\"word\": \"a\\\"b\\\\c\\u0009\", \"language\": 1036, \"candidates\": [\"EDL/a\\\"b\\\\c\\u0009\", "
-       "\"EDL/9a\\\"b\\\\c\\u0009\", \"EDL/a\\\"b\\\\c\\u0009 s'\", \"EDL/a\\\"b\\\\c\\u0009 d'\", "
-       "\"EDL/a\\\"b\\\\c\\u0009 3a l'\", \"EDL/a\\\"b\\\\c\\u0009 3a\"]}\n"},
+       "{\"word\": \"a\\\"b\\\\c\\t\", \"language\": 1036, \"candidates\": [\"EDL/a\\\"b\\\\c\\t\", "
+       "\"EDL/9a\\\"b\\\\c\\t\", \"EDL/a\\\"b\\\\c\\t s'\", \"EDL/a\\\"b\\\\c\\t d'\", "
+       "\"EDL/a\\\"b\\\\c\\t 3a l'\", \"EDL/a\\\"b\\\\c\\t 3a\"]}\n"},
       {"no word", {"lemmatize", "--json"}, 2, ""},
       {"unknown option", {"lemmatize", "--de", "etxe"}, 2, ""},
   };

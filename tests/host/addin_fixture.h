@@ -15,6 +15,7 @@
 #include "addin/host/AddIn.h"
 #include "addin/host/Connect.h"
 #include "addin/host/globals.h"
+#include "addin/ui/popup.h"
 #include "addin/host/registration.h"
 #include "addin/host/services.h"
 #include "hostsim/host.h"
@@ -104,7 +105,7 @@ class AddInFixture : public ::testing::Test {
   hostsim::MacroResult call(const char* member) { return host_->call("Quorvane", "AddIn", member); }
   bool toolbar_present() const {
     try {
-      app()->CommandBars()->Item(host::kToolbarName);
+      app()->CommandBars()->Item(quorvane::ui::kToolbarName);
       return true;
     } catch (const platform::RuntimeError&) {
       return false;

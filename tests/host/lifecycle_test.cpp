@@ -24,7 +24,7 @@ TEST_F(Lifecycle, NormalStartLoadsEverythingWithTheNoticeAndInstallsTheWorkingTe
   EXPECT_EQ(app()->StatusBar(), "");
   EXPECT_TRUE(std::filesystem::exists(folder_ / host::kWorkingTemplate));
   EXPECT_TRUE(host::template_installed);
-  EXPECT_NE(app()->CommandBars()->Item(host::kToolbarName)->FindControl("Kontsulta"), nullptr);
+  EXPECT_NE(app()->CommandBars()->Item(quorvane::ui::kToolbarName)->FindControl("Kontsulta"), nullptr);
   auto menu = app()->CommandBars()->Item("Menu Bar")->Controls()->Item("Tolmeda EU/FR Hiztegia");
   EXPECT_NO_THROW(menu->Controls()->Item("Kontsulta EU/F&R"));
   EXPECT_EQ(app()->AddIns()->Item(host::kWorkingTemplate)->Path(), folder_.string());
@@ -106,7 +106,7 @@ TEST_F(Lifecycle, AMissingCategoryFileEndsStartUpWhereItFails) {
 TEST_F(Lifecycle, ARemovedToolbarIsNoticedOncePerConnection) {
   start_registered();
   host_->open_document("etxe zuria\n");
-  ASSERT_TRUE(host_->remove_command_bar(host::kToolbarName));
+  ASSERT_TRUE(host_->remove_command_bar(quorvane::ui::kToolbarName));
   host_->select(2, 2);
   host_->select(5, 5);
   ASSERT_EQ(messages_.shown.size(), 1u);
@@ -118,7 +118,7 @@ TEST_F(Lifecycle, ARemovedToolbarIsNoticedOncePerConnection) {
 
   host_->disconnect(host::kProgId);
   host_->connect(host::kProgId);
-  ASSERT_TRUE(host_->remove_command_bar(host::kToolbarName));
+  ASSERT_TRUE(host_->remove_command_bar(quorvane::ui::kToolbarName));
   host_->select(1, 1);
   EXPECT_EQ(messages_.shown.size(), 2u);
 }
@@ -127,7 +127,7 @@ TEST_F(Lifecycle, ClosingAnyDocumentEmptiesTheToolbarPopupAndMarksTheTemplateSav
   start_registered();
   auto first = host_->open_document("etxe\n", {.name = "first"});
   auto second = host_->open_document("kale\n", {.name = "second"});
-  auto popup = app()->CommandBars()->Item(host::kToolbarName)->FindControl("Kontsulta");
+  auto popup = app()->CommandBars()->Item(quorvane::ui::kToolbarName)->FindControl("Kontsulta");
   auto sub = popup->Controls()->Add(ph::ControlType::kPopup, true);
   sub->Controls()->Add(ph::ControlType::kPopup, true)->Controls()->Add(ph::ControlType::kButton, true);
   auto menu_popup = app()->CommandBars()->Item("Menu Bar")->Controls()->Item("Tolmeda EU/FR Hiztegia")

@@ -138,5 +138,31 @@ TEST(Split, GivesOneMorePieceThanSeparators) {
   EXPECT_EQ(split("a,b", ""), V{"a,b"});
 }
 
+// The --json outputs are read by scripts: whatever bytes a caption, a word
+// or a file name holds, the output must be valid JSON in UTF-8.
+TEST(JsonString, IsValidUtf8WhateverTheBytes) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"plain", "etxe", "\"etxe\""},
+      {"quote and backslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"line ends and tab", "a\r\n\tb", "\"a\\r\\n\\tb\""},
+      {"other control", std::string("a\x01", 2), "\"a\\u0001\""},
+      {"letters beyond ASCII", "Saint-S\xC3\xA9" "bastien", "\"Saint-S\xC3\xA9" "bastien\""},
+      {"byte that starts nothing", "x\xFF.txt", "\"x\\ufffd.txt\""},
+      {"sequence cut short", "x\xC3", "\"x\\ufffd\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out = "x";
+    append_json_string(c.text, out);
+    EXPECT_EQ(out, "x" + c.want);
+    EXPECT_EQ(json_string(c.text), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -61,7 +61,7 @@ class Popup : public AddInFixture {
   void cursor(std::int32_t p) { host_->select(p, p); }
 
   std::shared_ptr<ph::Control> toolbar_popup() {
-    return app()->CommandBars()->Item(host::kToolbarName)->FindControl(ui::kPopupTag);
+    return app()->CommandBars()->Item(ui::kToolbarName)->FindControl(ui::kPopupTag);
   }
   std::shared_ptr<ph::Control> menu_popup() {
     return app()->CommandBars()->Item("Menu Bar")->Controls()->Item(ui::kMenuCaption)->Controls()->Item(
@@ -293,7 +293,7 @@ TEST_F(Popup, TheMenuVariantFillsTheMenusSubMenu) {
 
 TEST_F(Popup, AMissingPopupEndsTheBuildSilently) {
   open("basque.txt");
-  host_->remove_command_bar(host::kToolbarName);
+  host_->remove_command_bar(ui::kToolbarName);
   std::string name = ui::kToolbarName;
   std::string other = name + " Popup";
   EXPECT_EQ(ui::CreateAddInCommandBarButtonPopup(name, other, other, other), nullptr);
