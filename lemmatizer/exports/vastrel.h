@@ -24,9 +24,10 @@ extern "C" {
 #endif
 
 /* Loads the transducer file at `path` into slot 1.
- * Returns 1 when it was loaded, 0 when the file cannot be opened (nothing
- * changes) or does not read as a transducer (slot 1 is then empty and the
- * reader's line, if any, is on the standard error stream).  The first load
+ * Returns 1 when it was loaded, 0 when the path is not a regular file that
+ * opens (nothing changes: a folder, a device or a pipe is refused so) or does
+ * not read as a transducer (slot 1 is then empty and the reader's line, if
+ * any, is on the standard error stream).  The first load
  * after start or after eu_berreskuratu sets the finite-state kit up. */
 VASTREL_EXPORT int32_t eu_hasieratu(const char* path);
 

@@ -24,8 +24,8 @@ extern "C" {
 #endif
 
 /* Loads the transducer file at `path` into slot 1.  Returns 1 when it was
- * loaded, 0 when it cannot be opened (nothing changes) or does not read as a
- * transducer (slot 1 is then empty). */
+ * loaded, 0 when it is not a regular file that opens (nothing changes) or
+ * does not read as a transducer (slot 1 is then empty). */
 ORVENDAL_EXPORT int32_t fr_hasieratu(const char* path);
 
 /* The lemma list of the word form `word` (letter code): either exactly
