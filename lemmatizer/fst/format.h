@@ -67,6 +67,9 @@ inline constexpr std::uint8_t kKindUnsupported = 100;
 // Numbers: first byte has a continuation bit, a sign bit and six bits of the
 // magnitude; each further byte a continuation bit and seven bits.
 inline constexpr int kNumberFirstBits = 6;
+// The reader holds magnitudes below this exactly and larger ones at it: no
+// count of a file can be that large, and arithmetic on it cannot overflow.
+inline constexpr std::uint64_t kNumberCeiling = std::uint64_t{1} << 62;
 
 // Values split over a first byte holding `first_bits` bits and further bytes
 // of seven, most significant first, with a continuation bit in each byte but

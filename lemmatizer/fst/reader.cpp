@@ -13,10 +13,6 @@ namespace {
 
 namespace f = format;
 
-// Magnitudes beyond this are held at it: no count of a file can be that
-// large, and arithmetic on it cannot overflow.
-constexpr std::uint64_t kNumberCeiling = std::uint64_t{1} << 62;
-
 // Thrown after an error's message has been written; ends the read.
 struct ReadFailed {};
 
@@ -84,7 +80,7 @@ class Reader {
   }
 
   static std::uint64_t push_bits(std::uint64_t magnitude, std::uint8_t bits7) {
-    if (magnitude >= (kNumberCeiling >> 7)) return kNumberCeiling;
+    if (magnitude >= (f::kNumberCeiling >> 7)) return f::kNumberCeiling;
     return (magnitude << 7) | (bits7 & 0x7F);
   }
 

@@ -48,6 +48,9 @@ NetworkDescription wide_network() {
   d.properties.emplace_back("BLOCKING-SYMBOLS", PropertyValue{std::vector<std::string>{"s1", "<"}});
   d.properties.emplace_back("VECTORIZE-N", PropertyValue{std::int64_t{1}});
   d.properties.emplace_back("NAME", PropertyValue{std::string("wide")});
+  // The largest magnitudes the reader holds exactly.
+  d.properties.emplace_back("LARGEST", PropertyValue{std::int64_t{(std::int64_t{1} << 62) - 1}});
+  d.properties.emplace_back("SMALLEST", PropertyValue{-((std::int64_t{1} << 62) - 1)});
   d.table = {1, 2, 3};
   return d;
 }

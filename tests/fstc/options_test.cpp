@@ -70,6 +70,11 @@ TEST(FstcOptions, RefusesBadArguments) {
       {"empty property name", {"-o", "x", "a", "--property", "=1"}, nullptr, "empty property name"},
       {"property twice", {"-o", "x", "a", "--property", "A=1", "--int-property", "A=2"}, nullptr, "given twice"},
       {"integer property", {"-o", "x", "a", "--int-property", "A=1.5"}, nullptr, "not an integer"},
+      // Magnitudes of 2^62 and more read back as 2^62.
+      {"integer property too large", {"-o", "x", "a", "--int-property", "A=4611686018427387904"}, nullptr,
+       "beyond the file's numbers"},
+      {"integer property too small", {"-o", "x", "a", "--int-property", "A=-9223372036854775808"}, nullptr,
+       "beyond the file's numbers"},
       {"blocking symbols as a string", {"-o", "x", "a", "--property", "BLOCKING-SYMBOLS=a"}, nullptr,
        "--blocking-symbols"},
       {"saved sigma", {"-o", "x", "a", "--property", "SAVED-SIGMA=a"}, nullptr, "cannot be set"},

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <ctime>
 
+#include "fst/format.h"
+
 namespace tolmeda::fstc {
 namespace {
 
@@ -87,6 +89,13 @@ bool add_named_property(Options* options, std::string_view argument, bool intege
     std::int64_t number = 0;
     if (!parse_integer(text, &number)) {
       *error = "property " + name + ": \"" + std::string(text) + "\" is not an integer";
+      return false;
+    }
+    // A larger value would read back as another one.
+    constexpr auto kLargest = static_cast<std::int64_t>(vastrel::fst::format::kNumberCeiling - 1);
+    if (number < -kLargest || number > kLargest) {
+      *error = "property " + name + ": " + std::string(text) + " is beyond the file's numbers (at most " +
+               std::to_string(kLargest) + " either way)";
       return false;
     }
     value.value = number;
