@@ -64,6 +64,8 @@ class Equivalents(unittest.TestCase):
         ("markup", "a<K>b", False),
         ("outside Windows-1252", "Łódź", False),
         ("empty", "", False),
+        ("line break", "a\nb", False),
+        ("delete character", "a\x7fb", False),
     ]
 
     def test_cases(self):

@@ -25,6 +25,13 @@ class Lemmas(unittest.TestCase):
         ("markup", "a<b", False),
         ("doubled space", "a  b", False),
         ("empty", "", False),
+        # A line break stops the letter code's batch; a NUL stops the
+        # compile of the whole pair list.
+        ("line break", "a\nb", False),
+        ("carriage return", "a\rb", False),
+        ("NUL", "a\x00b", False),
+        ("delete character", "a\x7fb", False),
+        ("TAB", "a\tb", False),
     ]
 
     def test_usable_lemma(self):

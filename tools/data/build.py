@@ -243,7 +243,7 @@ def usable_equivalent(text):
     """Display text of an equivalent: it must not break the record's markup
     and must fit Windows-1252; capitals and digits are fine here."""
     return 0 < len(text) <= 80 and text == text.strip() and common.fits_cp1252(text) and \
-        not any(c in "<>\t{}\\" or ord(c) < 32 for c in text)
+        not any(c in "<>{}\\" or common.is_control(c) for c in text)
 
 
 # ------------------------------------------------------------------ dictionary

@@ -51,13 +51,20 @@ def usable_form(form, joiners="-"):
     return is_plain_word(form, joiners) and reachable_case(form) and fits_cp1252(form)
 
 
+def is_control(c):
+    """A control character: no line of a pair list or dictionary source may
+    hold one (a line break or NUL cuts or stops the line)."""
+    return c < " " or "\x7f" <= c <= "\x9f"
+
+
 def usable_lemma(lemma):
     """A lemma that can stand in a lemma list: no digit (digits are letters of
-    the letter code), no "/" or "," (separators of the list), no TAB, braces
-    or backslash, every character in Windows-1252, capitals only first."""
+    the letter code), no "/" or "," (separators of the list), no control
+    character, braces or backslash, every character in Windows-1252, capitals
+    only first."""
     if not lemma or lemma != lemma.strip() or "  " in lemma:
         return False
-    if any(c.isdigit() or c in "/,\t{}\\+#<>" for c in lemma):
+    if any(c.isdigit() or c in "/,{}\\+#<>" or is_control(c) for c in lemma):
         return False
     return reachable_case(lemma) and fits_cp1252(lemma)
 
