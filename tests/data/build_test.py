@@ -94,6 +94,8 @@ class FrenchForms(unittest.TestCase):
         ("phrase of a phrase lemma", "pommes de terre", "pomme de terre", True),
         ("phrase of a one-word lemma", "tuions la poule", "tuer", False),
         ("digits", "3e", "3e", False),
+        ("line break in a phrase", "pomme de\nterre", "pomme de terre", False),
+        ("NUL in a phrase", "pomme de\x00terre", "pomme de terre", False),
     ]
 
     def test_cases(self):

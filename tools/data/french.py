@@ -108,7 +108,7 @@ def usable_french_form(form, lemma):
         return True
     if " " not in form or not common.fits_cp1252(form) or not common.reachable_case(form):
         return False
-    if any(c.isdigit() or c in "~#{}\\\t" for c in form):
+    if any(c.isdigit() or c in "~#{}\\" or common.is_control(c) for c in form):
         return False
     if form.endswith(VARIANT_ENDINGS):
         return common.is_plain_word(form.split(" ", 1)[0], "-'")
