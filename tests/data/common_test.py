@@ -3,7 +3,9 @@ import shutil
 import tempfile
 import unittest
 
+import att
 import common
+import freedict
 
 
 class Lemmas(unittest.TestCase):
@@ -85,6 +87,37 @@ class LetterCode(unittest.TestCase):
     def test_refuses_line_breaks(self):
         with self.assertRaises(ValueError):
             common.LetterCode(self.program).encode_all(["a\nb"])
+
+
+class PackageFiles(unittest.TestCase):
+    """A byte that is not UTF-8 in a package's file costs the entry that
+    holds it, never the whole build."""
+
+    def write(self, name, data):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        path = os.path.join(folder, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def test_analyser_dump(self):
+        path = self.write("dump.att", b"0\t1\te\xff\t@0@\n0\t2\tb\tb\n1\n2\n")
+        [got] = att.read_file(path)
+        self.assertEqual(got.arcs[0], [(1, "e\ufffd", ""), (2, "b", "b")])
+        self.assertFalse(common.usable_form("e\ufffd"))
+
+    def test_dictionary_index(self):
+        data = b"maison\ncasa\n"
+        index = self.write("fra-spa.index", b"ma\xe9son\tA\tM\nmaison\tA\tM\n")
+        entries = list(freedict.read(index, self.write("fra-spa.dict", data)))
+        self.assertEqual([e.headword for e in entries], ["maison", "maison"])
+
+    def test_spelling_dictionary(self):
+        path = self.write("fr.dic", b"2\nb\xe2teau/S.\nmaison/S.\n")
+        with common.open_package_text(path) as f:
+            lines = f.read().split("\n")
+        self.assertEqual(lines[1:3], ["b\ufffdteau/S.", "maison/S."])
 
 
 if __name__ == "__main__":

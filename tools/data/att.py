@@ -6,6 +6,8 @@ final-state lines "STATE [WEIGHT]", with state 0 as the start.  Symbols are
 single characters, multi-character tags such as "<n>", or the escapes below.
 """
 
+import common
+
 EPSILON = "@0@"
 _ESCAPES = {EPSILON: "", "@_SPACE_@": " ", "@_TAB_@": "\t", "@_COLON_@": ":"}
 
@@ -63,7 +65,7 @@ def read_sections(lines, name="<input>"):
 
 
 def read_file(path):
-    with open(path, encoding="utf-8") as f:
+    with common.open_package_text(path) as f:
         return read_sections(f, path)
 
 

@@ -408,8 +408,8 @@ def run(args):
 
         # The French lexicon comes first: Basque verb classes need it.
         lexicon = french.FrenchLexicon()
-        with open(src.fr_aff, encoding="utf-8") as aff, \
-                open(src.fr_dic, encoding="utf-8") as dic:
+        with common.open_package_text(src.fr_aff) as aff, \
+                common.open_package_text(src.fr_dic) as dic:
             lexicon.add_spelling(aff, dic)
         spelling_lemmas = len(lexicon.lemmas)
         spelling_forms = len({f for forms in lexicon.forms.values() for f in forms})

@@ -103,6 +103,13 @@ def escape_side(text):
     return text.replace("\\", "\\\\").replace("{", "\\{").replace("}", "\\}")
 
 
+def open_package_text(path):
+    """A text file of a package, read as UTF-8.  A byte that is not UTF-8
+    becomes U+FFFD, which no Windows-1252 text holds, so the entry that has
+    it is left out instead of the whole build failing."""
+    return open(path, encoding="utf-8", errors="replace")
+
+
 def write_lines(path, lines, encoding):
     with open(path, "w", encoding=encoding, newline="\n") as f:
         for line in lines:

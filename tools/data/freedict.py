@@ -13,6 +13,8 @@ or, with a single sense, the translations on the line after the headword.
 import gzip
 import re
 
+import common
+
 _BASE64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
 _DIGIT = {c: i for i, c in enumerate(_BASE64)}
 
@@ -86,7 +88,7 @@ def read(index_path, data_path):
     opener = gzip.open if data_path.endswith(".dz") or data_path.endswith(".gz") else open
     with opener(data_path, "rb") as f:
         data = f.read()
-    with open(index_path, encoding="utf-8") as f:
+    with common.open_package_text(index_path) as f:
         for line in f:
             fields = line.rstrip("\n").split("\t")
             if len(fields) < 3 or fields[0].startswith("00database") or \
