@@ -47,6 +47,13 @@ class Dictionary(unittest.TestCase):
         lines, _ = build.dictionary_lines(entries, {"etxe": "etxe", "Donostia": "9donostia"}, "t")
         self.assertEqual([l.split("\t")[0] for l in lines[1:]], ["Donostia", "etxe"])
 
+    def test_a_headword_longer_than_the_engine_holds_is_left_out(self):
+        long = "a" * 256
+        entries = {long: [("iz.", [["x"]])], "a" * 255: [("iz.", [["y"]])]}
+        lines, stats = build.dictionary_lines(entries, {h: h for h in entries}, "t")
+        self.assertEqual([l.split("\t")[0] for l in lines[1:]], ["a" * 255])
+        self.assertEqual(stats["entries"], 1)
+
     def test_verbs_made_from_adjectives(self):
         adjectives = {"handi", "zuri", "bero"}
         for verb, want in (("handitu", True), ("zuritu", True), ("berotu", True),

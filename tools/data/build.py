@@ -361,9 +361,12 @@ def merge_sections(sections):
 
 def dictionary_lines(entries, code, title):
     """Source lines "headword TAB record" in key order; entries whose key
-    collides with an earlier one are merged into it."""
+    collides with an earlier one are merged into it, and headwords longer
+    than the engine holds are left out."""
     by_key = {}
     for headword in sorted(entries):
+        if len(headword.encode("cp1252")) > records.MAX_HEADWORD_BYTES:
+            continue
         key = code[headword]
         if key in by_key:
             by_key[key][1].extend(entries[headword])

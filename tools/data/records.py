@@ -3,6 +3,8 @@ abbreviations (the French ones are made in french.py)."""
 
 # The engine answers "headword TAB record" and a NUL in 4096 bytes.
 ANSWER_BYTES = 4096
+# The engine holds headwords of at most this many bytes (Windows-1252).
+MAX_HEADWORD_BYTES = 255
 # Caps that keep entries readable; an entry that still does not fit loses its
 # last sense blocks, then its last sections.
 MAX_EQUIVALENTS_PER_BLOCK = 8
