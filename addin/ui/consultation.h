@@ -131,6 +131,13 @@ class Consultation {
   ConsultationServices services_;
   ConsultationView view_;
   platform::OrderedMap section_map_;
+  // The category and lemma of each section-map key, in the keys' order.  Kept
+  // apart because either may itself hold a "|", which makes the key ambiguous.
+  struct KeyParts {
+    std::string category;
+    std::string lemma;
+  };
+  std::vector<KeyParts> key_parts_;
 };
 
 }  // namespace quorvane::ui

@@ -163,6 +163,42 @@ TEST_F(ConsultationTest, SectionWithoutCategoryShowsUnderDashes) {
   EXPECT_EQ(c.view().lsbOrdainak.lines, Texts{"unnamed"}) << "an empty category text reads as \"---\"";
 }
 
+// The section-map key joins category and lemma with "|"; a "|" inside either
+// must not hide the lemma's categories or give them to another lemma.
+TEST_F(ConsultationTest, BarInLemmaOrCategoryKeepsCategoriesWithTheirLemma) {
+  struct Case {
+    const char* name;
+    std::string candidates;
+    std::map<std::string, std::string> records;
+    Texts lemmas;
+    Texts categories;  // of the first lemma
+    Texts lines;
+  } cases[] = {
+      {"lemma with a bar", "EDL/a|b", {{"a|b", "iz.<KAT>" + body("x", {})}}, {"a|b"}, {"iz."}, {"x"}},
+      {"category with a bar", "EDL/l", {{"l", "iz.|adj.<KAT>" + body("x", {}) + "<A>adb.<KAT>" + body("y", {})}},
+       {"l"}, {"iz.|adj.", "adb."}, {"x"}},
+      {"one lemma's tail is another lemma", "IZE/x|b,EDL/b",
+       {{"x|b", "iz.<KAT>" + body("long", {})}, {"b", "adj.<KAT>" + body("short", {})}},
+       {"x|b", "b"}, {"iz."}, {"long"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dictionary.candidates = c.candidates;
+    dictionary.records = c.records;
+    Consultation consultation(dictionary.services());
+    consultation.ConsultWord("w");
+    const auto& view = consultation.view();
+    EXPECT_EQ(view.cmbLema.items, c.lemmas);
+    EXPECT_EQ(view.cmbKategoria.items, c.categories);
+    EXPECT_EQ(view.lblKategoriaKop, "(" + std::to_string(c.categories.size()) + ")");
+    EXPECT_EQ(view.lsbOrdainak.lines, c.lines);
+    if (c.lemmas.size() > 1) {
+      consultation.choose_lemma(1);
+      EXPECT_EQ(view.cmbKategoria.items, Texts{"adj."}) << "the second lemma has only its own category";
+    }
+  }
+}
+
 TEST_F(ConsultationTest, NothingFoundShowsTheNotFoundLineInTheInterfaceLanguage) {
   struct Case {
     std::int16_t interface;
