@@ -54,6 +54,29 @@ void Consultation::consult_typed_word(const std::string& typed, bool basque_to_f
   ConsultWord(std::string(platform::trim_spaces(typed)));
 }
 
+void Consultation::type_word(const std::string& text) {
+  view_.typed_word.txtHitza = text;
+  if (!text.empty()) view_.typed_word.cmdItzuli_enabled = true;
+}
+
+void Consultation::choose_direction(bool basque_to_french) {
+  view_.typed_word.optEusGaz = basque_to_french;
+  view_.typed_word.cmdItzuli_enabled = true;
+}
+
+void Consultation::translate_typed_word() {
+  consult_typed_word(view_.typed_word.txtHitza, view_.typed_word.optEusGaz);
+  view_.typed_word.cmdItzuli_enabled = false;
+  view_.typed_word.focus = "cmdGarbitu";
+}
+
+void Consultation::ClearTypedWord() {
+  view_.typed_word.txtHitza.clear();
+  view_.typed_word.focus = "txtHitza";
+  view_.typed_word.cmdItzuli_enabled = false;
+  ClearResults();
+}
+
 void Consultation::ConsultWord(std::string current_word) {
   view_.cmbLema.clear();
   view_.cmbKategoria.clear();

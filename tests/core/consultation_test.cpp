@@ -278,6 +278,62 @@ TEST_F(ConsultationTest, TypedWordIsTrimmedNormalizedAndSetsTheDirection) {
   EXPECT_EQ(core::text_language, core::kBasqueLanguage);
 }
 
+TEST_F(ConsultationTest, TranslateButtonIsEnabledByTypingOrADirectionAndDisabledByUse) {
+  using Step = void (*)(Consultation&);
+  const Step type = [](Consultation& c) { c.type_word("etxe"); };
+  const Step empty = [](Consultation& c) { c.type_word(""); };
+  const Step french = [](Consultation& c) { c.choose_direction(false); };
+  const Step translate = [](Consultation& c) { c.translate_typed_word(); };
+  const Step clear = [](Consultation& c) { c.ClearTypedWord(); };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    bool enabled;
+  } cases[] = {
+      {"nothing typed yet", {}, false},
+      {"typing enables", {type}, true},
+      {"emptying the box leaves it enabled", {type, empty}, true},
+      {"emptying the box leaves it disabled", {type, translate, empty}, false},
+      {"choosing a direction enables", {french}, true},
+      {"translating disables", {type, french, translate}, false},
+      {"clearing disables", {type, clear}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dictionary.candidates = "EDL/x";
+    Consultation consultation(dictionary.services());
+    for (const Step step : c.steps) step(consultation);
+    EXPECT_EQ(consultation.view().typed_word.cmdItzuli_enabled, c.enabled);
+  }
+}
+
+TEST_F(ConsultationTest, TranslatingTheTypedWordUsesTheChosenDirectionAndClearingEmptiesAll) {
+  dictionary.candidates = "EDL/l";
+  dictionary.records["l"] = "nm.<KAT>" + body("x", {"E"});
+  Consultation c(dictionary.services());
+  c.type_word("  l ");
+  c.choose_direction(false);
+  c.translate_typed_word();
+  EXPECT_EQ(core::text_language, core::kFrenchLanguage);
+  EXPECT_EQ(dictionary.consulted_word, "l");
+  EXPECT_EQ(c.view().lsbOrdainak.lines, (Texts{"x", "      E"}));
+  EXPECT_EQ(c.view().typed_word.focus, "cmdGarbitu");
+  c.ClearTypedWord();
+  const auto& view = c.view();
+  EXPECT_EQ(view.typed_word.txtHitza, "");
+  EXPECT_EQ(view.typed_word.focus, "txtHitza");
+  EXPECT_TRUE(view.cmbLema.items.empty());
+  EXPECT_TRUE(view.cmbKategoria.items.empty());
+  EXPECT_TRUE(view.lsbOrdainak.lines.empty());
+  EXPECT_EQ(view.lblLemaKop, "");
+  EXPECT_EQ(view.lblKategoriaKop, "");
+  EXPECT_FALSE(view.cmbLema.enabled || view.cmbKategoria.enabled || view.lsbOrdainak.enabled);
+  c.choose_direction(true);
+  c.type_word("l");
+  c.translate_typed_word();
+  EXPECT_EQ(core::text_language, core::kBasqueLanguage);
+}
+
 TEST_F(ConsultationTest, TooltipFollowsTheTextLanguage) {
   dictionary.candidates = "EDL/l";
   dictionary.records["l"] = "adj.<KAT>" + body("x", {});
