@@ -4,6 +4,7 @@
 // prints what the consultation window lists for a typed word: each lemma
 // found, its categories (with their full names) and, under each category, its
 // lines with the window's separators; or the window's not-found line.
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,16 +33,24 @@ struct CategoryLines {
 
 struct LemmaLines {
   std::string lemma;  // display form
+  std::string key;    // the lemma key whose record listed it
   std::vector<CategoryLines> categories;
 };
 
+// Display lemma to the first lemma key that brought it a record.  Decoding
+// loses information ("9" before a digit, a final "9"), so the key cannot be
+// had back by encoding the display form.
+using LemmaKeys = std::map<std::string, std::string>;
+
 // Walks the lists as a user would, choosing each lemma and each category.
-std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation) {
+std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation, const LemmaKeys& keys) {
   std::vector<LemmaLines> lemmas;
   const std::size_t lemma_count = consultation.view().cmbLema.items.size();
   for (std::size_t l = 0; l < lemma_count; ++l) {
     consultation.choose_lemma(l);
-    LemmaLines lemma{consultation.view().cmbLema.text(), {}};
+    const std::string& display = consultation.view().cmbLema.text();
+    const auto key = keys.find(display);
+    LemmaLines lemma{display, key == keys.end() ? quorvane::core::encode_word(display) : key->second, {}};
     const std::size_t category_count = consultation.view().cmbKategoria.items.size();
     for (std::size_t c = 0; c < category_count; ++c) {
       consultation.choose_category(c);
@@ -70,7 +79,7 @@ void print_json(const WordArguments& word, const std::vector<LemmaLines>& lemmas
       << ", \"direction\": " << json_string(quorvane::core::lookup_direction(word.language())) << ", \"lemmas\": [";
   for (std::size_t l = 0; l < lemmas.size(); ++l) {
     out << (l ? ", " : "") << "{\"lemma\": " << json_string(lemmas[l].lemma)
-        << ", \"key\": " << json_string(quorvane::core::encode_word(lemmas[l].lemma)) << ", \"categories\": [";
+        << ", \"key\": " << json_string(lemmas[l].key) << ", \"categories\": [";
     for (std::size_t c = 0; c < lemmas[l].categories.size(); ++c) {
       const CategoryLines& category = lemmas[l].categories[c];
       out << (c ? ", " : "") << "{\"category\": " << json_string(category.category)
@@ -107,11 +116,17 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
 
   quorvane::ui::ConsultationServices services;
   services.lemmatize_variants = [](const std::string& w) { return quorvane::core::lemmatize_variants(w); };
+  LemmaKeys keys;
+  services.look_up = [&keys](const std::string& key) {
+    quorvane::core::LemmaLookup found = quorvane::core::look_up_lemma(key);
+    if (!found.record.empty()) keys.emplace(quorvane::core::decode_word(key), key);
+    return found;
+  };
   quorvane::ui::Consultation consultation(services);
   consultation.consult_typed_word(word.word, word.basque);
   const bool found = !consultation.view().cmbLema.items.empty();
   const std::vector<std::string> not_found = found ? std::vector<std::string>{} : consultation.view().lsbOrdainak.lines;
-  const std::vector<LemmaLines> lemmas = walk(consultation);
+  const std::vector<LemmaLines> lemmas = walk(consultation, keys);
   if (word.json) {
     print_json(word, lemmas, out);
   } else if (found) {

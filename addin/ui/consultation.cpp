@@ -54,12 +54,36 @@ void Consultation::consult_typed_word(const std::string& typed, bool basque_to_f
   ConsultWord(std::string(platform::trim_spaces(typed)));
 }
 
+void Consultation::type_word(const std::string& text) {
+  view_.typed_word.txtHitza = text;
+  if (!text.empty()) view_.typed_word.cmdItzuli_enabled = true;
+}
+
+void Consultation::choose_direction(bool basque_to_french) {
+  view_.typed_word.optEusGaz = basque_to_french;
+  view_.typed_word.cmdItzuli_enabled = true;
+}
+
+void Consultation::translate_typed_word() {
+  consult_typed_word(view_.typed_word.txtHitza, view_.typed_word.optEusGaz);
+  view_.typed_word.cmdItzuli_enabled = false;
+  view_.typed_word.focus = "cmdGarbitu";
+}
+
+void Consultation::ClearTypedWord() {
+  view_.typed_word.txtHitza.clear();
+  view_.typed_word.focus = "txtHitza";
+  view_.typed_word.cmdItzuli_enabled = false;
+  ClearResults();
+}
+
 void Consultation::ConsultWord(std::string current_word) {
   view_.cmbLema.clear();
   view_.cmbKategoria.clear();
   view_.lblLemaKop.clear();
   view_.lblKategoriaKop.clear();
   section_map_.clear();
+  key_parts_.clear();
   if (!core::is_basque(core::text_language) && !core::is_french(core::text_language)) {
     EzDaHizkuntzaEgokia();
     return;
@@ -115,6 +139,7 @@ void Consultation::add_record(const std::string& display_lemma, const std::strin
       const std::string key = category + "|" + display_lemma;
       if (!section_map_.contains(key)) {
         section_map_.add(key, sections[s].body_text);
+        key_parts_.push_back({category, display_lemma});
       } else {
         const char* join = d > 0 && s == 0 ? "<H>" : "<A>";
         section_map_.set(key, section_map_.item(key) + join + sections[s].body_text);
@@ -139,9 +164,8 @@ void Consultation::choose_category(std::size_t index) {
 void Consultation::ShowLemmaCategories(const std::string& lemma) {
   if (lemma.empty()) return;
   view_.cmbKategoria.clear();
-  for (const auto& entry : section_map_.entries()) {
-    const auto pieces = platform::split(entry.key, "|");
-    if (pieces[1] == lemma && !pieces[0].empty()) view_.cmbKategoria.items.push_back(pieces[0]);
+  for (const auto& parts : key_parts_) {
+    if (parts.lemma == lemma && !parts.category.empty()) view_.cmbKategoria.items.push_back(parts.category);
   }
   view_.lblKategoriaKop = count_caption(view_.cmbKategoria.items.size());
   if (!view_.cmbKategoria.items.empty()) {

@@ -53,7 +53,17 @@ struct EquivalentsList {
   int horizontal_extent = 0;  // the horizontal scroll range, in pixels
 };
 
+// The typed-word tab: the word box, the direction option buttons and the
+// translate button.
+struct TypedWordBox {
+  std::string txtHitza;
+  bool optEusGaz = true;          // Basque to French chosen; else optGazEus
+  bool cmdItzuli_enabled = false;  // nothing typed yet
+  std::string focus;              // the control that last received the focus
+};
+
 struct ConsultationView {
+  TypedWordBox typed_word;
   ChoiceList cmbLema;
   std::string lblLemaKop;
   ChoiceList cmbKategoria;
@@ -98,6 +108,16 @@ class Consultation {
   // or French to Basque.
   void consult_typed_word(const std::string& typed, bool basque_to_french);
 
+  // The typed-word tab's events.  Typing enables the translate button unless
+  // the box is emptied, which leaves it as it was; choosing a direction
+  // enables it; translating looks the box's word up in the chosen direction,
+  // then disables it and moves the focus to cmdGarbitu.
+  void type_word(const std::string& text);
+  void choose_direction(bool basque_to_french);
+  void translate_typed_word();
+  // Empties the word box and the results; the focus goes to the word box.
+  void ClearTypedWord();
+
   // Fills the category list for a lemma (display form) and chooses its first
   // category.
   void ShowLemmaCategories(const std::string& lemma);
@@ -131,6 +151,13 @@ class Consultation {
   ConsultationServices services_;
   ConsultationView view_;
   platform::OrderedMap section_map_;
+  // The category and lemma of each section-map key, in the keys' order.  Kept
+  // apart because either may itself hold a "|", which makes the key ambiguous.
+  struct KeyParts {
+    std::string category;
+    std::string lemma;
+  };
+  std::vector<KeyParts> key_parts_;
 };
 
 }  // namespace quorvane::ui

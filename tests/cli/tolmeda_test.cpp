@@ -73,6 +73,32 @@ TEST(TolmedaLookup, FrenchLemmaIsCodedAndDecoded) {
   EXPECT_EQ(run.out, "été\n  nm. (nom masculin)\n          uda\n");
 }
 
+// The key is the one the engine was asked with, even where decoding for
+// display loses part of it: a "9" before a digit or at the end marks no capital.
+TEST(TolmedaLookup, JsonKeyIsTheKeyLookedUp) {
+  TestEngine engine(
+      "1789\t2\t1\t1789\tnm.<KAT><AEO><AMS><KM_EO1><KM_MS1>x<K><LAT><KM_EO2><KM_MS2>\\0\n"
+      "99\t1\t1\t99\tiz.<KAT><AEO><AMS><KM_EO1><KM_MS1>y<K><LAT><KM_EO2><KM_MS2>\\0\n");
+  struct Case {
+    const char* direction;
+    const char* word;
+    std::string want;
+  } cases[] = {
+      {"--fr", "1789",
+       "{\"word\": \"1789\", \"language\": 1036, \"direction\": \"2\", \"lemmas\": [{\"lemma\": \"1œñ\", \"key\": "
+       "\"1789\", \"categories\": [{\"category\": \"nm.\", \"name\": \"nom masculin\", \"lines\": [\"      x\"]}]}]}\n"},
+      {"--eu", "99",
+       "{\"word\": \"99\", \"language\": 1069, \"direction\": \"1\", \"lemmas\": [{\"lemma\": \"9\", \"key\": "
+       "\"99\", \"categories\": [{\"category\": \"iz.\", \"name\": \"izena\", \"lines\": [\"      y\"]}]}]}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    const ProgramRun run = run_tolmeda({"--addin-dir", TEST_ENGINE_DIR, "lookup", "--json", c.direction, c.word});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.want);
+  }
+}
+
 TEST(TolmedaLookup, AddinFolderFromTheEnvironment) {
   TestEngine engine(kScript);
   const char* before = std::getenv("TOLMEDA_ADDIN_DIR");

@@ -163,6 +163,42 @@ TEST_F(ConsultationTest, SectionWithoutCategoryShowsUnderDashes) {
   EXPECT_EQ(c.view().lsbOrdainak.lines, Texts{"unnamed"}) << "an empty category text reads as \"---\"";
 }
 
+// The section-map key joins category and lemma with "|"; a "|" inside either
+// must not hide the lemma's categories or give them to another lemma.
+TEST_F(ConsultationTest, BarInLemmaOrCategoryKeepsCategoriesWithTheirLemma) {
+  struct Case {
+    const char* name;
+    std::string candidates;
+    std::map<std::string, std::string> records;
+    Texts lemmas;
+    Texts categories;  // of the first lemma
+    Texts lines;
+  } cases[] = {
+      {"lemma with a bar", "EDL/a|b", {{"a|b", "iz.<KAT>" + body("x", {})}}, {"a|b"}, {"iz."}, {"x"}},
+      {"category with a bar", "EDL/l", {{"l", "iz.|adj.<KAT>" + body("x", {}) + "<A>adb.<KAT>" + body("y", {})}},
+       {"l"}, {"iz.|adj.", "adb."}, {"x"}},
+      {"one lemma's tail is another lemma", "IZE/x|b,EDL/b",
+       {{"x|b", "iz.<KAT>" + body("long", {})}, {"b", "adj.<KAT>" + body("short", {})}},
+       {"x|b", "b"}, {"iz."}, {"long"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dictionary.candidates = c.candidates;
+    dictionary.records = c.records;
+    Consultation consultation(dictionary.services());
+    consultation.ConsultWord("w");
+    const auto& view = consultation.view();
+    EXPECT_EQ(view.cmbLema.items, c.lemmas);
+    EXPECT_EQ(view.cmbKategoria.items, c.categories);
+    EXPECT_EQ(view.lblKategoriaKop, "(" + std::to_string(c.categories.size()) + ")");
+    EXPECT_EQ(view.lsbOrdainak.lines, c.lines);
+    if (c.lemmas.size() > 1) {
+      consultation.choose_lemma(1);
+      EXPECT_EQ(view.cmbKategoria.items, Texts{"adj."}) << "the second lemma has only its own category";
+    }
+  }
+}
+
 TEST_F(ConsultationTest, NothingFoundShowsTheNotFoundLineInTheInterfaceLanguage) {
   struct Case {
     std::int16_t interface;
@@ -239,6 +275,62 @@ TEST_F(ConsultationTest, TypedWordIsTrimmedNormalizedAndSetsTheDirection) {
   EXPECT_EQ(core::text_language, core::kFrenchLanguage);
   EXPECT_EQ(dictionary.consulted_word, "aujourd'hui");
   c.consult_typed_word("etxe", true);
+  EXPECT_EQ(core::text_language, core::kBasqueLanguage);
+}
+
+TEST_F(ConsultationTest, TranslateButtonIsEnabledByTypingOrADirectionAndDisabledByUse) {
+  using Step = void (*)(Consultation&);
+  const Step type = [](Consultation& c) { c.type_word("etxe"); };
+  const Step empty = [](Consultation& c) { c.type_word(""); };
+  const Step french = [](Consultation& c) { c.choose_direction(false); };
+  const Step translate = [](Consultation& c) { c.translate_typed_word(); };
+  const Step clear = [](Consultation& c) { c.ClearTypedWord(); };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    bool enabled;
+  } cases[] = {
+      {"nothing typed yet", {}, false},
+      {"typing enables", {type}, true},
+      {"emptying the box leaves it enabled", {type, empty}, true},
+      {"emptying the box leaves it disabled", {type, translate, empty}, false},
+      {"choosing a direction enables", {french}, true},
+      {"translating disables", {type, french, translate}, false},
+      {"clearing disables", {type, clear}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dictionary.candidates = "EDL/x";
+    Consultation consultation(dictionary.services());
+    for (const Step step : c.steps) step(consultation);
+    EXPECT_EQ(consultation.view().typed_word.cmdItzuli_enabled, c.enabled);
+  }
+}
+
+TEST_F(ConsultationTest, TranslatingTheTypedWordUsesTheChosenDirectionAndClearingEmptiesAll) {
+  dictionary.candidates = "EDL/l";
+  dictionary.records["l"] = "nm.<KAT>" + body("x", {"E"});
+  Consultation c(dictionary.services());
+  c.type_word("  l ");
+  c.choose_direction(false);
+  c.translate_typed_word();
+  EXPECT_EQ(core::text_language, core::kFrenchLanguage);
+  EXPECT_EQ(dictionary.consulted_word, "l");
+  EXPECT_EQ(c.view().lsbOrdainak.lines, (Texts{"x", "      E"}));
+  EXPECT_EQ(c.view().typed_word.focus, "cmdGarbitu");
+  c.ClearTypedWord();
+  const auto& view = c.view();
+  EXPECT_EQ(view.typed_word.txtHitza, "");
+  EXPECT_EQ(view.typed_word.focus, "txtHitza");
+  EXPECT_TRUE(view.cmbLema.items.empty());
+  EXPECT_TRUE(view.cmbKategoria.items.empty());
+  EXPECT_TRUE(view.lsbOrdainak.lines.empty());
+  EXPECT_EQ(view.lblLemaKop, "");
+  EXPECT_EQ(view.lblKategoriaKop, "");
+  EXPECT_FALSE(view.cmbLema.enabled || view.cmbKategoria.enabled || view.lsbOrdainak.enabled);
+  c.choose_direction(true);
+  c.type_word("l");
+  c.translate_typed_word();
   EXPECT_EQ(core::text_language, core::kBasqueLanguage);
 }
 
