@@ -1,5 +1,6 @@
 import unittest
 
+import bilingual
 import build
 import french
 import heldout
@@ -60,6 +61,46 @@ class Dictionary(unittest.TestCase):
                            ("ikusi", False), ("joan", False), ("etortu", False)):
             with self.subTest(verb):
                 self.assertEqual(build.made_from_adjective(verb, adjectives), want)
+
+
+class SpanishPivot(unittest.TestCase):
+    """The lexicons give "chica" as "chico<n><f>": a pivot through Spanish must
+    keep the gender apart, or "neska" (girl) reads "garçon"."""
+
+    def links(self):
+        fr_es = bilingual.Links()
+        for french, spanish in [
+                (("garçon", "n", ["n", "m"]), ("chico", "n", ["n", "m"])),
+                (("fille", "n", ["n", "f"]), ("chico", "n", ["n", "f"])),
+                (("gamin", "n", ["n", "m"]), ("chico", "n", ["n", "mf"])),
+                (("serveur", "n", ["n"]), ("mozo", "n", ["n"])),
+                (("petit", "adj", ["adj"]), ("chico", "adj", ["adj", "GD"]))]:
+            fr_es.add(french[:2], bilingual.pivot_word(spanish))
+        return build.Spanish(fr_es)
+
+    def test_a_noun_of_one_gender_reaches_only_words_of_that_gender_or_none(self):
+        spanish = self.links()
+        cases = [
+            (("chico", "n", "f"), ["fille", "gamin"]),
+            (("chico", "n", "m"), ["garçon", "gamin"]),
+            (("chico", "n", None), ["garçon", "fille", "gamin"]),
+            (("chico", "n"), ["garçon", "fille", "gamin"]),  # a dictionary's word says no gender
+            (("mozo", "n", "m"), ["serveur"]),
+            # No noun of that lemma: the related part of speech, gender aside.
+            (("chico", "adj", None), ["petit"]),
+            (("chico", "det", None), ["petit"]),
+        ]
+        for word, want in cases:
+            with self.subTest(word=word):
+                self.assertEqual([w[0] for w in spanish.origins(word)], want)
+
+    def test_the_gender_of_a_side(self):
+        cases = [(["n", "f", "ND"], "f"), (["n", "m"], "m"), (["n", "mf"], None),
+                 (["n", "m", "f"], None), (["n"], None), (["adj", "f"], None)]
+        for tags, want in cases:
+            with self.subTest(tags=tags):
+                pos = "adj" if tags[0] == "adj" else "n"
+                self.assertEqual(bilingual.pivot_word(("chico", pos, tags)), ("chico", pos, want))
 
 
 class Equivalents(unittest.TestCase):

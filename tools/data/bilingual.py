@@ -54,6 +54,22 @@ def parse_side(text):
     return lemma, pos, tags
 
 
+def pivot_word(side):
+    """A Spanish side as a pivot word: (lemma, pos, gender).  The lexicons give
+    a feminine noun under its masculine lemma ("chico<n><f>" is "chica"), so a
+    noun of one gender keeps it, "m" or "f"; None when the side does not say
+    or allows both."""
+    lemma, pos, tags = side
+    gender = None
+    if pos == "n" and ("m" in tags) != ("f" in tags):
+        gender = "m" if "m" in tags else "f"
+    return lemma, pos, gender
+
+
+def genders_agree(a, b):
+    return a is None or b is None or a == b
+
+
 def lexicon_pairs(paths):
     """(left, right) of every entry of a compiled bilingual lexicon, each side
     (lemma, pos, tags), in the lexicon's order.  `paths` are its (input,

@@ -155,14 +155,14 @@ def load_links(src, work, lt_print, log):
                                                   "fr_en")}
     facts = {"eu_tags": {}, "fr_genders": {}, "dict_senses": {}}
     for left, right in bilingual.lexicon_pairs(lexicon_paths(src.eu_es_lexicon, work, lt_print)):
-        links["eu_es"].add(left[:2], right[:2])
+        links["eu_es"].add(left[:2], bilingual.pivot_word(right))
         facts["eu_tags"].setdefault(left[:2], set()).update(left[2])
     log.step(f"Basque-Spanish lexicon: {len(links['eu_es'].forward)} Basque words")
     for left, right in bilingual.lexicon_pairs(lexicon_paths(src.fr_es_lexicon, work, lt_print)):
-        links["fr_es"].add(left[:2], right[:2])
+        links["fr_es"].add(left[:2], bilingual.pivot_word(right))
         note_genders(facts["fr_genders"], left)
     for left, right in bilingual.lexicon_pairs(lexicon_paths(src.es_fr_lexicon, work, lt_print)):
-        links["fr_es"].add(right[:2], left[:2])
+        links["fr_es"].add(right[:2], bilingual.pivot_word(left))
         note_genders(facts["fr_genders"], right)
     log.step(f"French-Spanish lexicons: {len(links['fr_es'].forward)} French words")
     for entry in freedict.read(*src.fra_spa):
@@ -217,21 +217,33 @@ POS_FAMILY = {"n": "n", "np": "n", "adj": "adj", "det": "adj", "num": "adj", "pr
 
 class Spanish:
     """Words of the other language linked to a Spanish word: by its exact part
-    of speech, or else by its lemma in a related part of speech."""
+    of speech, or else by its lemma in a related part of speech; a noun of one
+    gender only to words linked to that gender or to none ("chico<n><f>",
+    "chica", gives "fille" and "neska", never "garçon" or "mutil").  A Spanish
+    word is (lemma, pos) or (lemma, pos, gender)."""
 
     def __init__(self, links):
-        self.links = links
+        self.by_word = {}
         self.by_lemma = {}
         for spanish, origins in links.backward.items():
-            self.by_lemma.setdefault(spanish[0], []).append((POS_FAMILY.get(spanish[1]), origins))
+            gender = spanish[2] if len(spanish) > 2 else None
+            self.by_word.setdefault(spanish[:2], []).append((gender, origins))
+            self.by_lemma.setdefault(spanish[0], []).append(
+                (POS_FAMILY.get(spanish[1]), gender, origins))
 
     def origins(self, spanish):
-        found = self.links.origins(spanish)
+        gender = spanish[2] if len(spanish) > 2 else None
+        found = {w: None for g, origins in self.by_word.get(spanish[:2], ())
+                 if bilingual.genders_agree(g, gender) for w in origins}
         if found:
-            return found
+            return list(found)
         family = POS_FAMILY.get(spanish[1])
-        return [w for f, origins in self.by_lemma.get(spanish[0], ()) if f == family
-                for w in origins]
+        return list({w: None for f, g, origins in self.by_lemma.get(spanish[0], ())
+                     if f == family and bilingual.genders_agree(g, gender) for w in origins})
+
+
+def ungendered(groups):
+    return [[spanish[:2] for spanish in group] for group in groups]
 
 
 def made_from_adjective(verb, adjectives):
@@ -270,6 +282,9 @@ def build_dictionaries(links, facts, lexicon, log):
             continue
         groups = [[s] for s in links["eu_es"].targets(word)]
         blocks = bilingual.pivot_blocks(groups, french_of_spanish)
+        if not blocks:
+            # The lexicons disagree on the Spanish word's gender ("internet").
+            blocks = bilingual.pivot_blocks(ungendered(groups), french_of_spanish)
         source = "es"
         if not blocks and links["eu_en"].targets(word):
             # English pivot: French words of the same part of speech only.
@@ -304,17 +319,34 @@ def build_dictionaries(links, facts, lexicon, log):
         lemma, pos = word
         if not common.usable_lemma(lemma):
             continue
-        groups = [[s] for s in links["fr_es"].targets(word)]
-        groups += facts["dict_senses"].get(word, [])
-        blocks = bilingual.pivot_blocks(groups, lambda s: eu_spanish.origins(s))
-        blocks = [[b for b in block if usable_equivalent(b[0])] for block in blocks]
-        blocks = [b for b in blocks if b]
-        if not blocks:
-            continue
         info = lexicon.lemmas.get(word)
         if pos == "n" and (info is None or not info.genders) and word in facts["fr_genders"]:
             info = info or french.Lemma()
             info.genders = set(facts["fr_genders"][word])
+        # The dictionary's Spanish words say no gender: a noun of one gender
+        # takes the French word's ("garçon", "niño", "mutil"; not "niña",
+        # "neska"), and any gender when that finds nothing ("mer", "mar").
+        gender = None
+        if pos == "n" and info is not None and len(info.genders) == 1:
+            gender = next(iter(info.genders))
+        lexicon_pivots = list(links["fr_es"].targets(word))
+        groups = [[s] for s in lexicon_pivots]
+        groups += [[(s[0], s[1], gender) for s in group]
+                   for group in facts["dict_senses"].get(word, [])]
+
+        def basque_of_spanish(spanish, lexicon_pivots=set(lexicon_pivots)):
+            found = eu_spanish.origins(spanish)
+            if not found and spanish not in lexicon_pivots:
+                found = eu_spanish.origins(spanish[:2])
+            return found
+
+        blocks = bilingual.pivot_blocks(groups, basque_of_spanish)
+        if not blocks:
+            blocks = bilingual.pivot_blocks(ungendered(groups), basque_of_spanish)
+        blocks = [[b for b in block if usable_equivalent(b[0])] for block in blocks]
+        blocks = [b for b in blocks if b]
+        if not blocks:
+            continue
         category = french.category(lemma, pos, info)
         freu.setdefault(lemma, []).append((category, [[b[0] for b in block] for block in blocks]))
         freu_source.setdefault(lemma, set()).add("es")
