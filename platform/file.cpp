@@ -33,7 +33,9 @@ struct Descriptor {
 }  // namespace
 
 std::string read_file(const std::string& path, std::size_t max_bytes) {
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Opened without waiting: opening a named pipe or a device to read could
+  // block until a writer comes.  Anything but a regular file is refused below.
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (file.fd < 0) fail_errno(path, errno);
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) fail_errno(path, errno);

@@ -32,6 +32,8 @@ TEST(ReadFile, FailuresNameTheFileWithTheRunTimeNumbers) {
   const std::string locked = dir.write("locked", "x");
   chmod(locked.c_str(), 0);
   const bool root = geteuid() == 0;  // root reads anything
+  const std::string fifo = dir.file("fifo");  // nobody writes to it: opening it to read must not wait
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     const char* name;
     std::string path;
@@ -41,6 +43,7 @@ TEST(ReadFile, FailuresNameTheFileWithTheRunTimeNumbers) {
       {"missing", dir.file("missing"), 10, kErrFileNotFound},
       {"under a file, not a folder", dir.file("locked") + "/x", 10, kErrFileNotFound},
       {"a folder", dir.path().string(), 10, kErrPathFileAccess},
+      {"a named pipe", fifo, 10, kErrPathFileAccess},
       {"larger than allowed", dir.write("big", "12345"), 4, kErrPathFileAccess},
       {"not readable", locked, 10, root ? 0 : kErrPermissionDenied},
   };
