@@ -12,6 +12,9 @@ namespace {
 // Settings files are a few lines; anything larger is not one.
 constexpr std::size_t kMaxIniFileBytes = 1 << 20;
 
+// The byte order mark that editors on Windows put before UTF-8 text.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 std::string_view trim_blanks(std::string_view s) {
   const auto first = s.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -41,6 +44,7 @@ IniFile::Section* IniFile::find(std::string_view section) {
 }
 
 IniFile IniFile::parse(std::string_view text, const std::string& source) {
+  if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
   IniFile ini;
   Section* section = nullptr;
   std::size_t line_number = 0;
@@ -84,6 +88,8 @@ std::optional<IniFile> IniFile::read(const std::string& path) {
     if (e.number() == kErrFileNotFound) return std::nullopt;
     throw;
   }
+  // A byte order mark says the file is UTF-8; without one it is Windows-1252.
+  if (std::string_view(bytes).starts_with(kUtf8Mark)) return parse(bytes, path);
   return parse(utf8_from_cp1252(bytes), path);
 }
 

@@ -114,5 +114,27 @@ TEST(IniFile, ReadsAWindows1252FileAndGivesNothingForAMissingOne) {
   EXPECT_THROW(IniFile::read(dir.write("bad.ini", "junk\n")), RuntimeError);
 }
 
+TEST(IniFile, ReadsAFileThatStartsWithAByteOrderMark) {
+  // Editors on Windows save UTF-8 with a byte order mark; the mark tells how to
+  // read the rest.  Without it the file is Windows-1252.
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8 with a mark", "\xEF\xBB\xBF[A]\r\nName=Ibarkel \xC3\xA9t\xC3\xA9\r\n"},
+      {"UTF-8 with a mark, comment first", "\xEF\xBB\xBF; c\n[A]\nName=Ibarkel \xC3\xA9t\xC3\xA9\n"},
+      {"Windows-1252 with CRLF", "[A]\r\nName=Ibarkel \xE9t\xE9\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<IniFile> ini;
+    ASSERT_NO_THROW(ini = IniFile::read(dir.write("q.ini", c.bytes)));
+    ASSERT_TRUE(ini.has_value());
+    EXPECT_EQ(ini->value("A", "Name"), "Ibarkel \xC3\xA9t\xC3\xA9");
+  }
+  EXPECT_EQ(IniFile::parse("\xEF\xBB\xBF[A]\nx=1\n", "s.ini").value("A", "x"), "1");
+}
+
 }  // namespace
 }  // namespace platform
