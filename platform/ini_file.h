@@ -22,8 +22,9 @@ class IniFile {
   static IniFile parse(std::string_view text, const std::string& source);
 
   // Reads a settings file, which is Windows-1252 text like every data file of
-  // the add-in, or UTF-8 when it starts with a byte order mark.  Nothing when the file does not exist; RuntimeError when it
-  // cannot be read or is malformed.
+  // the add-in, or UTF-8 when it starts with a byte order mark.  Nothing when
+  // the file does not exist; RuntimeError when it cannot be read or is
+  // malformed.
   static std::optional<IniFile> read(const std::string& path);
 
   // The value of a key, or nothing when the section or the key is absent.
