@@ -85,7 +85,9 @@ std::vector<std::string_view> fields_of(std::string_view text, char separator) {
 // failure, or the empty text; `missing` tells whether the file does not exist.
 std::string read_whole_file(const std::string& path, std::uint64_t max_bytes, std::string& out,
                             bool& missing) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a named pipe or a device is refused below
+  // instead of blocking the caller until something writes to it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   missing = fd < 0 && errno == ENOENT;
   if (fd < 0) return std::string("cannot open: ") + std::strerror(errno);
   struct Closer {

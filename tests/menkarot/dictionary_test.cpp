@@ -1,6 +1,7 @@
 #include "peers/menkarot/dictionary.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -254,6 +255,8 @@ TEST(Dictionary, LoadNamesTheFileThatCannotBeRead) {
   const Files files = write_files(sample_entries());
   const std::string data = dir.write("EUFR_06.TXT", files.data);
   const std::string index = dir.write("hzeuvc06.txt", files.index);
+  const std::string pipe = dir.path("pipe.TXT");  // nobody writes to it: opening it must not wait
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   struct Case {
     const char* name;
     std::string data_path;
@@ -265,6 +268,7 @@ TEST(Dictionary, LoadNamesTheFileThatCannotBeRead) {
       {"missing data file", dir.path("none.TXT"), index, dir.path("none.TXT"), "cannot open"},
       {"missing index", data, dir.path("none.txt"), dir.path("none.txt"), "cannot open"},
       {"folder instead of a file", dir.path(""), index, dir.path(""), "not a regular file"},
+      {"named pipe instead of a file", pipe, index, pipe, "not a regular file"},
       {"path in the caller's code page", dir.path("\xE9t\xE9.TXT"), index, dir.path("\xC3\xA9t\xC3\xA9.TXT"),
        "cannot open"},
   };
