@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "fixtures.h"
@@ -186,6 +189,155 @@ TEST(Writer, RefusesWhatCannotBeWritten) {
   std::ostringstream out;
   std::string error;
   EXPECT_TRUE(write_transducer_file(out, {net(chain)}, Layout::kCompact2, &error)) << error;
+}
+
+// The description with its states numbered as a reader creates them: depth
+// first from the start state, arcs in order.  All states must be reachable.
+NetworkDescription in_reading_order(const NetworkDescription& d) {
+  const std::size_t n = d.final.size();
+  std::vector<std::uint32_t> number(n, UINT32_MAX), order{0};
+  number[0] = 0;
+  struct Frame {
+    std::uint32_t state, next;
+  };
+  std::vector<Frame> stack{{0, d.first_arc[0]}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == d.first_arc[top.state + 1]) {
+      stack.pop_back();
+      continue;
+    }
+    const std::uint32_t t = d.arcs[top.next++].target;
+    if (number[t] != UINT32_MAX) continue;
+    number[t] = static_cast<std::uint32_t>(order.size());
+    order.push_back(t);
+    stack.push_back({t, d.first_arc[t]});
+  }
+  NetworkDescription out = d;
+  out.final.clear();
+  out.first_arc.assign(1, 0);
+  out.arcs.clear();
+  for (std::uint32_t s : order) {
+    out.final.push_back(d.final[s]);
+    for (std::uint32_t a = d.first_arc[s]; a < d.first_arc[s + 1]; ++a)
+      out.arcs.push_back({d.arcs[a].label, number[d.arcs[a].target]});
+    out.first_arc.push_back(static_cast<std::uint32_t>(out.arcs.size()));
+  }
+  return out;
+}
+
+// A random network in which every state is reachable, states in no
+// particular order, with labels of every form (identities, pairs, OTHER alone
+// and inside pairs, the empty symbol once), names of any byte from 0x20 up,
+// properties of every plain kind and sometimes a table.  `size` scales the
+// counts: large sizes make label numbers and offsets several bytes long.
+NetworkDescription random_network(std::mt19937& rng, std::size_t size) {
+  const auto below = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  const auto text = [&](std::size_t max_length) {
+    std::string t(1 + below(max_length), ' ');
+    for (char& c : t) c = static_cast<char>(0x20 + below(0xE0));
+    return t;
+  };
+  NetworkDescription d;
+  std::set<std::string> names;
+  const std::size_t atoms = 1 + below(size);
+  while (d.atoms.size() < atoms) {
+    std::string name = text(4);
+    if (name.find('*') != std::string::npos || !names.insert(name).second) continue;  // no special names
+    d.atoms.push_back(name);
+  }
+  const int atom_count = static_cast<int>(d.atoms.size()) + 2;
+  std::set<std::pair<int, int>> labels;
+  const std::size_t label_count = 1 + below(2 * size);
+  for (std::size_t tries = 0; d.labels.size() < label_count && tries < 10 * label_count; ++tries) {
+    int upper = static_cast<int>(below(static_cast<std::size_t>(atom_count)));
+    int lower = below(3) == 0 ? upper : static_cast<int>(below(static_cast<std::size_t>(atom_count)));
+    const bool pair = upper != lower;
+    // Inside a pair OTHER is written -1, as a reader gives it back.
+    if (pair && upper == kOtherAtom) upper = -1;
+    if (pair && lower == kOtherAtom) lower = -1;
+    if (!labels.insert({upper, lower}).second) continue;
+    d.labels.push_back({upper, lower});
+  }
+
+  const std::size_t states = 1 + below(size);
+  // A random spanning tree makes every state reachable; more arcs go anywhere.
+  std::vector<std::vector<NetworkDescription::Arc>> out(states);
+  std::vector<std::uint32_t> perm(states);
+  for (std::uint32_t i = 0; i < states; ++i) perm[i] = i;
+  std::shuffle(perm.begin() + 1, perm.end(), rng);
+  for (std::size_t i = 1; i < states; ++i)
+    out[perm[below(i)]].push_back({static_cast<std::uint32_t>(below(d.labels.size())), perm[i]});
+  const std::size_t extra = below(3 * size);
+  for (std::size_t i = 0; i < extra; ++i)
+    out[below(states)].push_back({static_cast<std::uint32_t>(below(d.labels.size())),
+                                  static_cast<std::uint32_t>(below(states))});
+  d.first_arc.push_back(0);
+  for (auto& arcs : out) {
+    std::shuffle(arcs.begin(), arcs.end(), rng);
+    d.arcs.insert(d.arcs.end(), arcs.begin(), arcs.end());
+    d.first_arc.push_back(static_cast<std::uint32_t>(d.arcs.size()));
+    d.final.push_back(below(3) == 0 ? 1 : 0);
+  }
+
+  for (std::size_t i = below(4); i > 0; --i) {
+    switch (below(3)) {
+      case 0: {
+        const std::int64_t magnitude = static_cast<std::int64_t>(rng() % ((std::uint64_t{1} << 62) - 1));
+        d.properties.emplace_back(text(8), PropertyValue{below(2) ? magnitude : -magnitude});
+        break;
+      }
+      case 1:
+        d.properties.emplace_back(text(8), PropertyValue{text(20)});
+        break;
+      default: {
+        std::vector<std::string> items(below(4));
+        for (auto& item : items) item = text(6);
+        d.properties.emplace_back(text(8), PropertyValue{items});
+      }
+    }
+  }
+  if (below(4) == 0) {
+    d.table.resize(below(300));
+    for (auto& b : d.table) b = static_cast<std::uint8_t>(rng());
+  }
+  return d;
+}
+
+// Whatever the writer accepts reads back as the same networks, in every
+// layout; a fixed-width kind may refuse a block too large for it, and only
+// then.
+TEST(Writer, RandomNetworksRoundTripEveryLayout) {
+  for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+    std::mt19937 rng(seed);
+    const std::size_t size = seed % 25 == 0 ? 3000 : seed % 5 == 0 ? 200 : 12;
+    std::vector<NetworkDescription> networks(1 + rng() % 3);
+    for (auto& n : networks) n = random_network(rng, size);
+    for (Layout layout : kAllLayouts) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + layout_name(layout));
+      std::ostringstream out;
+      std::string error;
+      if (!write_transducer_file(out, networks, layout, 1700000000, &error)) {
+        ASSERT_TRUE(layout == Layout::kCompact1 || layout == Layout::kCompact2) << error;
+        EXPECT_NE(error.find("does not fit"), std::string::npos) << error;
+        continue;
+      }
+      const std::string bytes = out.str();
+      Capture messages;
+      auto file = read_transducer(
+          std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), {messages.stream()});
+      ASSERT_TRUE(file.has_value()) << messages.text();
+      EXPECT_EQ(messages.text(), "");
+      ASSERT_EQ(file->networks.size(), networks.size());
+      for (std::size_t i = 0; i < networks.size(); ++i) {
+        SCOPED_TRACE("network " + std::to_string(i + 1));
+        const Network& read = file->networks[i];
+        EXPECT_EQ(read.recorded_states, static_cast<std::int64_t>(networks[i].final.size()));
+        EXPECT_EQ(read.recorded_arcs, static_cast<std::int64_t>(networks[i].arcs.size()));
+        EXPECT_EQ(text_of(describe(read)), text_of(in_reading_order(networks[i])));
+      }
+    }
+  }
 }
 
 }  // namespace
