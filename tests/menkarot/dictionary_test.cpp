@@ -84,6 +84,27 @@ TEST(Dictionary, FindsExactKeysOnly) {
   EXPECT_EQ(r.dictionary->find("etxe")->record, kRecord);
 }
 
+// Keys compare as unsigned bytes in the compiler's sort and in the search
+// alike: bytes from 0x80 up come after every ASCII byte.
+TEST(Dictionary, FindsKeysWithHighBytesAndKeysOfTheLongestLength) {
+  const std::string longest(kMaxKeyBytes, '\xFF');
+  std::vector<Entry> entries = {
+      {" ", "space", kRecord},  {"z", "z", kRecord},           {"\x80", "euro", kRecord},
+      {"\xE9t\xE9", "\xE9t\xE9", kRecord}, {"\xE9t\xE9\xFF", "long", kRecord}, {longest, "last", kRecord},
+  };
+  const LoadResult r = parse(write_files(entries));
+  ASSERT_TRUE(r.dictionary) << r.error.to_string();
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.headword);
+    const auto found = r.dictionary->find(e.key);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->headword, e.headword);
+  }
+  for (const std::string& absent : {std::string("\xE9"), std::string("\x7F"), longest.substr(1), longest + "\xFF"}) {
+    EXPECT_FALSE(r.dictionary->find(absent)) << printable(absent);
+  }
+}
+
 TEST(Dictionary, EmptyDictionaryLoadsAndFindsNothing) {
   const Files files = write_files({});
   EXPECT_EQ(files.index, index_header(0, 0, fnv1a64("")) + "\n");
