@@ -59,6 +59,14 @@ bool validate(const NetworkDescription& d, std::size_t index, std::string* error
                         ", which does not exist"),
                false;
   }
+  // A reader refuses these, so a file holding them could not be read back.
+  std::size_t epsilons = 0;
+  for (const auto& label : d.labels)
+    if (label.upper == kEpsilonAtom && label.lower == kEpsilonAtom) ++epsilons;
+  if (epsilons > 1) return fail(error, index, "the label list holds the empty symbol twice"), false;
+  for (const auto& [name, value] : d.properties)
+    if (name == "SAVED-SIGMA" && !std::holds_alternative<std::vector<std::string>>(value.value))
+      return fail(error, index, "a SAVED-SIGMA property must be a sequence of symbol names"), false;
   for (std::size_t a = 0; a < d.arcs.size(); ++a) {
     if (d.arcs[a].label >= d.labels.size())
       return fail(error, index, "arc " + std::to_string(a) + " has no such label"), false;

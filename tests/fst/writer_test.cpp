@@ -165,6 +165,12 @@ TEST(Writer, RefusesWhatCannotBeWritten) {
   bad_label.arcs[0].label = 7;
   NetworkDescription bad_atom = net("0 1 a\n1\n");
   bad_atom.labels[0].upper = 9;
+  // A reader refuses a file whose label list holds the empty symbol twice, or
+  // a SAVED-SIGMA that is not a sequence.
+  NetworkDescription two_epsilons = net("0 1 0\n1\n");
+  two_epsilons.labels.push_back({kEpsilonAtom, kEpsilonAtom});
+  NetworkDescription bad_sigma = net("0 1 a\n1\n");
+  bad_sigma.properties.emplace_back("SAVED-SIGMA", PropertyValue{std::string("a")});
 
   struct Case {
     const char* name;
@@ -177,6 +183,8 @@ TEST(Writer, RefusesWhatCannotBeWritten) {
       {"no such label", bad_label, Layout::kStandard, "no such label"},
       {"no such atom", bad_atom, Layout::kCompact0, "names atom 9"},
       {"no states", NetworkDescription{}, Layout::kStandard, "at least one state"},
+      {"empty symbol twice", two_epsilons, Layout::kStandard, "empty symbol twice"},
+      {"SAVED-SIGMA not a sequence", bad_sigma, Layout::kCompact0, "SAVED-SIGMA"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
