@@ -119,7 +119,9 @@ std::string read_named_file(std::string_view path, std::uint64_t max_bytes, std:
   if (why.empty() || !missing) return why;
   const std::string utf8 = platform::utf8_from_cp1252(path);
   if (utf8 == path) return why;
-  return read_whole_file(utf8, max_bytes, out, missing).empty() ? std::string() : why;
+  std::string retried = read_whole_file(utf8, max_bytes, out, missing);
+  // Missing under both names: say so; found under the second: its reason.
+  return missing ? why : retried;
 }
 
 // Reads the index line by line; every line ends with LF.

@@ -278,6 +278,7 @@ TEST(Dictionary, LoadNamesTheFileThatCannotBeRead) {
   const std::string index = dir.write("hzeuvc06.txt", files.index);
   const std::string pipe = dir.path("pipe.TXT");  // nobody writes to it: opening it must not wait
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.path("Hizt\xC3\xA9gia"));
   struct Case {
     const char* name;
     std::string data_path;
@@ -292,6 +293,10 @@ TEST(Dictionary, LoadNamesTheFileThatCannotBeRead) {
       {"named pipe instead of a file", pipe, index, pipe, "not a regular file"},
       {"path in the caller's code page", dir.path("\xE9t\xE9.TXT"), index, dir.path("\xC3\xA9t\xC3\xA9.TXT"),
        "cannot open"},
+      // Found once read as Windows-1252, but a folder: the reason is the one
+      // of the file found, not that the name as given does not exist.
+      {"folder named in the caller's code page", dir.path("Hizt\xE9gia"), index,
+       dir.path("Hizt\xC3\xA9gia"), "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
