@@ -27,6 +27,11 @@ inline constexpr std::uint8_t kFileVersion = 1;
 // The file date field counts from an epoch this many seconds before 1970,
 // modulo 2^32.
 inline constexpr std::uint32_t kFileDateEpochShift = 2085978496u;
+// Dates a writer may put there (seconds since 1970).  A reader refuses a date
+// not later than 1 March 1990 in its local time; a day's margin covers every
+// time zone.  The field holds 32 bits.
+inline constexpr std::int64_t kEarliestFileTime = 636249600 + 24 * 3600;
+inline constexpr std::int64_t kLatestFileTime = 0xFFFFFFFFLL;
 
 // Network flags.
 inline constexpr std::uint32_t kFlagStartFinal = 1u << 8;

@@ -64,9 +64,14 @@ bool validate(const NetworkDescription& d, std::size_t index, std::string* error
   for (const auto& label : d.labels)
     if (label.upper == kEpsilonAtom && label.lower == kEpsilonAtom) ++epsilons;
   if (epsilons > 1) return fail(error, index, "the label list holds the empty symbol twice"), false;
-  for (const auto& [name, value] : d.properties)
+  for (const auto& [name, value] : d.properties) {
     if (name == "SAVED-SIGMA" && !std::holds_alternative<std::vector<std::string>>(value.value))
       return fail(error, index, "a SAVED-SIGMA property must be a sequence of symbol names"), false;
+    // A reader holds larger magnitudes at the ceiling: the value would change.
+    constexpr auto kCeiling = static_cast<std::int64_t>(f::kNumberCeiling);
+    if (const auto* i = std::get_if<std::int64_t>(&value.value); i && (*i < -kCeiling || *i > kCeiling))
+      return fail(error, index, "property " + name + ": a reader cannot hold " + std::to_string(*i)), false;
+  }
   for (std::size_t a = 0; a < d.arcs.size(); ++a) {
     if (d.arcs[a].label >= d.labels.size())
       return fail(error, index, "arc " + std::to_string(a) + " has no such label"), false;
@@ -299,6 +304,10 @@ bool write_transducer_file(std::ostream& out, const std::vector<NetworkDescripti
 
 bool write_transducer_file(std::ostream& out, const std::vector<NetworkDescription>& networks,
                            Layout layout, std::int64_t file_time, std::string* error) {
+  if (file_time < f::kEarliestFileTime || file_time > f::kLatestFileTime) {
+    if (error) *error = "file date " + std::to_string(file_time) + " would be refused or misread by a reader";
+    return false;
+  }
   if (networks.size() > f::kMaxNetworkCount) {
     if (error) *error = "too many networks for one file";
     return false;

@@ -193,6 +193,44 @@ TEST(Writer, RefusesWhatCannotBeWritten) {
     EXPECT_FALSE(write_transducer_file(out, {c.network}, c.layout, &error));
     EXPECT_NE(error.find(c.want), std::string::npos) << error;
   }
+  // What a reader would give back otherwise: an integer above 2^62 held at
+  // 2^62, a date it refuses or one the 32-bit date field cannot hold.
+  NetworkDescription too_large = net("0");
+  too_large.properties.emplace_back("N", PropertyValue{(std::int64_t{1} << 62) + 1});
+  NetworkDescription too_small = net("0");
+  too_small.properties.emplace_back("N", PropertyValue{INT64_MIN});
+  struct DateCase {
+    const char* name;
+    NetworkDescription network;
+    std::int64_t file_time;
+    const char* want;  // null: written
+  } dates[] = {
+      {"integer above 2^62", too_large, 1700000000, "cannot hold"},
+      {"smallest integer", too_small, 1700000000, "cannot hold"},
+      {"1970", net("0"), 0, "file date"},
+      {"1 March 1990", net("0"), 636249600, "file date"},
+      {"past the 32-bit field", net("0"), std::int64_t{1} << 32, "file date"},
+      {"a day after 1 March 1990", net("0"), 636249600 + 24 * 3600, nullptr},
+      {"last second of the field", net("0"), 0xFFFFFFFFLL, nullptr},
+  };
+  for (const DateCase& c : dates) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream written;
+    std::string why;
+    const bool ok = write_transducer_file(written, {c.network}, Layout::kStandard, c.file_time, &why);
+    EXPECT_EQ(ok, c.want == nullptr) << why;
+    if (c.want) {
+      EXPECT_NE(why.find(c.want), std::string::npos) << why;
+      continue;
+    }
+    const std::string bytes = written.str();
+    Capture messages;
+    auto file = read_transducer(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                {messages.stream()});
+    ASSERT_TRUE(file.has_value()) << messages.text();
+    EXPECT_EQ(file_date_time(file->header.file_date), c.file_time);
+  }
+
   // The same chain fits kind 2.
   std::ostringstream out;
   std::string error;

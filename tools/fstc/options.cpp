@@ -14,11 +14,8 @@ using vastrel::fst::PropertyValue;
 constexpr std::string_view kBlockingSymbols = "BLOCKING-SYMBOLS";
 // The reader gives this property a meaning of its own and wants a sequence.
 constexpr std::string_view kSavedSigma = "SAVED-SIGMA";
-// The file date must be later than 1 March 1990 in the reader's local time;
-// a day's margin covers every time zone.
-constexpr std::int64_t kEarliestFileTime = 636249600 + 24 * 3600;
-// The file date field holds 32 bits.
-constexpr std::int64_t kLatestFileTime = 0xFFFFFFFFLL;
+using vastrel::fst::format::kEarliestFileTime;
+using vastrel::fst::format::kLatestFileTime;
 
 bool parse_integer(std::string_view text, std::int64_t* value) {
   if (text.starts_with('+')) text.remove_prefix(1);
