@@ -356,12 +356,19 @@ void mark_blocking(std::vector<std::uint8_t>& marks, std::string_view raw) {
 
 void build_input_table(InputTable& table, const Network& net, Side side, SymbolId any, SymbolId star) {
   bool other = false;
+  // Each symbol is entered once: a label list can name one long symbol many
+  // times, and walking its name for every label would take their product.
+  std::vector<std::uint8_t> entered(symbols().size(), 0);
   for (const Label& label : net.labels) {
     if (!net.in_alphabet(label)) continue;
     if (!label.pair && label.upper == kOther) other = true;
     if (!label.pair && (label.upper == kEpsilon || label.upper == kOther)) continue;
     const SymbolId s = label.on(side);
-    if (s == kEpsilon || s == kOther) continue;
+    if (s == kEpsilon || s == kOther || s < 0) continue;
+    if (static_cast<std::size_t>(s) < entered.size()) {
+      if (entered[static_cast<std::size_t>(s)]) continue;
+      entered[static_cast<std::size_t>(s)] = 1;
+    }
     table.add(s);
   }
   if (any != kNoSymbol) table.add(any);

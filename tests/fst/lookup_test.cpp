@@ -85,6 +85,22 @@ TEST_F(LookupTest, CutsTextIntoSymbolsByLongestMatch) {
   }
 }
 
+TEST_F(LookupTest, InputTablesTakeEachSymbolOnce) {
+  // A label list may name the same long symbol over and over; the tables
+  // are built from the distinct symbols, so the cost follows the file's
+  // size rather than the labels times the name's length (here 4e9 steps).
+  const std::string name(20000, 'a');
+  const long long count = 200000;
+  std::string labels = testing::num(count) + testing::num(1);
+  for (long long i = 0; i < count; ++i) labels += testing::num(2);
+  const std::string body = testing::num(1) + testing::num(0) + testing::num(1 << 8) + testing::num(0) +
+                           testing::num(1) + testing::num(2) + testing::str(name) + labels;
+  auto set = kit_.load_for_lookup(testing::file_from_records(testing::record(body), 1));
+  ASSERT_NE(set, nullptr) << errors_.text();
+  EXPECT_EQ(token_names(*set, name + "a"), (Strings{name, "**OTHER**", "$"}));
+  EXPECT_EQ(token_names(*set, name, Direction::kGeneration), (Strings{name, "$"}));
+}
+
 TEST_F(LookupTest, ReportsResultsInSearchOrder) {
   struct Case {
     const char* name;
