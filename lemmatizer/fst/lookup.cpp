@@ -250,6 +250,13 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
         StateRef target;
         bool descended = false;
         while (view.next(fr.cursor, index, target)) {
+          // Arcs read count against the budget as entries do: a state of
+          // many arcs entered many times costs their product.
+          if (visit_budget_ != 0 && ++entries > visit_budget_) {
+            go_on_ = false;
+            budget_exhausted_ = true;
+            break;
+          }
           const Label& label = labels[index];
           const SymbolId input = label.on(in);
           if (input == kEpsilon) {

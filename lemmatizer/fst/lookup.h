@@ -24,11 +24,11 @@ namespace vastrel::fst {
 inline constexpr std::size_t kPathLimit = 10000;     // labels on one search path
 inline constexpr std::size_t kMinTokenBuffer = 80;   // entries of the token buffer at least
 inline constexpr int kTextCap = 200;                 // the lemmatizers' cap for a path's text
-// State entries one search may make, for callers that look up words they did
-// not choose.  A word of the lexicon takes a few hundred even on a large
-// transducer; hostile input (runs of "*", "&" with "*") can make the
-// depth-first search take exponential time, and is cut off here with the
-// results found so far.
+// Steps (state entries and arcs read) one search may take, for callers that
+// look up words they did not choose.  A word of the lexicon takes a few
+// thousand even on a large transducer; hostile input (runs of "*", "&" with
+// "*") can make the depth-first search take exponential time, and is cut off
+// here with the results found so far.
 inline constexpr std::uint64_t kSearchVisitBudget = 2'000'000;
 
 // Analysis matches the input on the lower side and yields the upper side;
@@ -113,7 +113,8 @@ class Kit {
 
   void set_loop_limit(bool on) { loop_limit_ = on; }
   bool loop_limit() const { return loop_limit_; }
-  // At most this many state entries per search (0: no limit, the default).
+  // At most this many steps, state entries and arcs read, per search (0: no
+  // limit, the default).
   // The search order makes some hostile networks take exponential time; the
   // lemmatizers and the fuzz target set one.
   void set_visit_budget(std::uint64_t entries) { visit_budget_ = entries; }

@@ -261,6 +261,19 @@ TEST_F(LookupTest, AVisitBudgetEndsExponentialSearches) {
   auto small = load({net("0 1 a\n1\n")});
   EXPECT_EQ(lookup(*small, "a"), Strings{"a"});
   EXPECT_FALSE(kit_.budget_exhausted());
+
+  // Few entries, many arcs: 10 layers of two epsilon arcs lead 1024 times
+  // into a state of 5000 arcs that never match, 5 million arcs read in
+  // about 3000 entries.  The budget counts the arcs too.
+  std::string wide;
+  for (int i = 0; i < 10; ++i)
+    for (const char* sym : {"x:0", "y:0"}) wide += std::to_string(i) + " " + std::to_string(i + 1) + " " + sym + "\n";
+  for (int i = 0; i < 5000; ++i) wide += "10 11 b\n";
+  wide += "11\n";
+  auto set_wide = load({net(wide)});
+  kit_.set_visit_budget(100000);
+  EXPECT_EQ(lookup(*set_wide, "a"), Strings{});
+  EXPECT_TRUE(kit_.budget_exhausted());
   kit_.set_visit_budget(0);
 }
 
