@@ -11,8 +11,9 @@ namespace {
 
 // Numbers the states depth first from the start state, the order in which a
 // reader creates them, and collects the arcs state by state.
+// Stops after `max_arcs` arcs; returns false when it did.
 template <class View>
-void walk(const View& view, NetworkDescription& d) {
+bool walk(const View& view, NetworkDescription& d, std::size_t max_arcs) {
   struct Found {
     std::uint32_t source;
     NetworkDescription::Arc arc;
@@ -28,7 +29,12 @@ void walk(const View& view, NetworkDescription& d) {
   number.emplace(start.id, 0);
   d.final.assign(1, view.is_final(start) ? 1 : 0);
   stack.push_back({0, view.begin(start)});
+  bool complete = true;
   while (!stack.empty()) {
+    if (found.size() >= max_arcs) {
+      complete = false;
+      break;
+    }
     std::uint32_t label;
     views::StateRef target;
     const std::uint32_t source = stack.back().state;
@@ -49,6 +55,7 @@ void walk(const View& view, NetworkDescription& d) {
   d.arcs.resize(found.size());
   std::vector<std::uint32_t> next(d.first_arc.begin(), d.first_arc.end() - 1);
   for (const Found& x : found) d.arcs[next[x.source]++] = x.arc;
+  return complete;
 }
 
 std::optional<PropertyValue> plain_value(const ObjectTree& tree) {
@@ -81,7 +88,7 @@ std::string att_symbol(const std::string& name) {
 
 }  // namespace
 
-NetworkDescription describe(const Network& net) {
+NetworkDescription describe(const Network& net, std::string* error) {
   NetworkDescription d;
   std::unordered_map<SymbolId, int> atom_number;
   for (std::size_t i = 0; i < net.atoms.size(); ++i) {
@@ -97,9 +104,10 @@ NetworkDescription describe(const Network& net) {
   for (const Label& l : net.labels) d.labels.push_back({local(l.upper, l.pair), local(l.lower, l.pair)});
 
   if (!net.compacted) {
-    walk(views::StandardView(net), d);
+    walk(views::StandardView(net), d, SIZE_MAX);
   } else if (!net.block.empty() && net.block[0] <= format::kKindMaxFileKind) {
-    walk(views::CompactView(net, net.block[0]), d);
+    if (!walk(views::CompactView(net, net.block[0]), d, net.block.size()) && error != nullptr)
+      *error = "the states of the arc block overlap";
   } else {
     d.final.assign(1, net.start_final() ? 1 : 0);
     d.first_arc.assign(2, 0);

@@ -14,7 +14,13 @@ namespace vastrel::fst {
 // the start state, arcs in order, as the reader numbers a standard network;
 // a compacted network is walked the same way.  Properties whose values are
 // not an integer, a string or a sequence of strings are left out.
-NetworkDescription describe(const Network& network);
+//
+// A compacted block holds each arc once, in at least two bytes; a block whose
+// states overlap (one state's arcs running on into another's) could describe
+// far more arcs than that.  The walk stops once it has found as many arcs as
+// the block has bytes, and *error (when given) says so; it is left alone
+// otherwise.
+NetworkDescription describe(const Network& network, std::string* error = nullptr);
 
 // The network in AT&T text: one line "source TAB target TAB upper TAB lower"
 // per arc and one line "state" per final state, state by state.  The empty

@@ -4,6 +4,7 @@
 
 #include "fixtures.h"
 #include "fst/describe.h"
+#include "fst/format.h"
 #include "fst/lookup.h"
 #include "fst/reader.h"
 
@@ -320,6 +321,38 @@ TEST(Reader, BuildsStatesDepthFirst) {
   ASSERT_TRUE(file.has_value()) << messages.text();
   EXPECT_EQ(messages.text(), "");
   EXPECT_EQ(to_att(describe(file->networks[0])), "0\t1\ta\ta\n1\t2\ta\ta\n1\t0\ta\ta\n2\n");
+}
+
+TEST(Describe, RefusesCompactedStatesThatOverlap) {
+  // Kind 2 by hand: n arcs "a", none marked last, each leading to the
+  // next.  Every state's arcs then run on to the end of the block, so a
+  // walk that follows them all reads n * n / 2 arcs out of 3n bytes.
+  const int n = 3000;
+  Network chain;
+  chain.compacted = true;
+  chain.flags = format::kFlagCompacted;
+  chain.atoms = {symbols().intern(AtomKind::kString, raw_from_text("a"))};
+  chain.labels = {single_label(chain.atoms[0])};
+  chain.block = {2};
+  chain.start_offset = 1;
+  for (int i = 0; i < n; ++i) {
+    const std::size_t p = chain.block.size() + 1;  // where the offset starts
+    const auto target = static_cast<std::uint32_t>(p + 2);
+    const format::OffsetShifts s = format::offset_shifts(2, p);
+    chain.block.push_back(0x00);
+    for (int k = 0; k < s.width; ++k) chain.block.push_back(static_cast<std::uint8_t>(target >> s.shift[k]));
+  }
+  std::string error;
+  const NetworkDescription d = describe(chain, &error);
+  EXPECT_EQ(error, "the states of the arc block overlap");
+  EXPECT_LE(d.arcs.size(), chain.block.size());
+
+  // A block as the writer makes it is described in full.
+  auto file = read_transducer(file_of({net("0 1 a\n0 2 b\n1 2 a\n2 0 c\n2\n")}, Layout::kCompact2), {});
+  ASSERT_TRUE(file.has_value());
+  error.clear();
+  EXPECT_EQ(to_att(describe(file->networks[0], &error)), "0\t1\ta\ta\n0\t2\tb\tb\n1\t2\ta\ta\n2\t0\tc\tc\n2\n");
+  EXPECT_EQ(error, "");
 }
 
 TEST(Reader, KeepsPropertiesAndRestoresTheSymbolSet) {

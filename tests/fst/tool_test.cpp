@@ -91,6 +91,26 @@ TEST_F(ToolTest, ReportsFilesItCannotRead) {
   }
 }
 
+TEST_F(ToolTest, RefusesToDumpOrConvertOverlappingCompactedStates) {
+  // Kind 1 by hand: 100 arcs "a" to final states, none marked last, each
+  // leading to the next, so every state's arcs run on into the next one's.
+  std::string block(1, '\x01');
+  for (int i = 0; i < 100; ++i) {
+    block.push_back('\x40');  // final
+    block.push_back(static_cast<char>(block.size() + 1));
+  }
+  const std::string body = testing::num(101) + testing::num(100) + testing::num(1 << 9) + testing::num(0) +
+                           testing::num(1) + testing::num(2) + testing::str("a") + testing::num(1) + testing::num(2) +
+                           testing::num(2) + testing::num(2) + testing::num(1) + testing::num(static_cast<long long>(block.size())) + block;
+  const std::string path = write("overlap.fst", testing::file_from_records(testing::record(body), 1));
+  for (const std::string& args : {"dump " + path, "convert --layout standard " + path + " " + dir_ + "out.fst"}) {
+    SCOPED_TRACE(args);
+    int status = 0;
+    EXPECT_EQ(run(args, "", status), "");
+    EXPECT_NE(status, 0);
+  }
+}
+
 TEST_F(ToolTest, CutsOffAHostileWordAndGoesOnWithTheNext) {
   // A run of "*" makes the search branch at every star, on any network.
   const std::string path = write("a.fst", file_of({net("0 1 a\n1\n")}));

@@ -380,7 +380,9 @@ TEST(Writer, RandomNetworksRoundTripEveryLayout) {
         const Network& read = file->networks[i];
         EXPECT_EQ(read.recorded_states, static_cast<std::int64_t>(networks[i].final.size()));
         EXPECT_EQ(read.recorded_arcs, static_cast<std::int64_t>(networks[i].arcs.size()));
-        EXPECT_EQ(text_of(describe(read)), text_of(in_reading_order(networks[i])));
+        std::string overlap;
+        EXPECT_EQ(text_of(describe(read, &overlap)), text_of(in_reading_order(networks[i])));
+        EXPECT_EQ(overlap, "");
       }
     }
   }

@@ -99,7 +99,13 @@ int dump(const std::string& path) {
   if (!file) return 1;
   for (std::size_t i = 0; i < file->networks.size(); ++i) {
     if (i > 0) std::fputs("--\n", stdout);
-    std::fputs(to_att(describe(file->networks[i])).c_str(), stdout);
+    std::string error;
+    const NetworkDescription d = describe(file->networks[i], &error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "tolmeda-fst: network %zu of '%s': %s\n", i + 1, path.c_str(), error.c_str());
+      return 1;
+    }
+    std::fputs(to_att(d).c_str(), stdout);
   }
   return 0;
 }
@@ -153,7 +159,14 @@ int convert(const std::string& layout_name, const std::string& in, const std::st
   auto file = read_file(in);
   if (!file) return 1;
   std::vector<NetworkDescription> networks;
-  for (const Network& n : file->networks) networks.push_back(describe(n));
+  for (const Network& n : file->networks) {
+    std::string error;
+    networks.push_back(describe(n, &error));
+    if (!error.empty()) {
+      std::fprintf(stderr, "tolmeda-fst: network %zu of '%s': %s\n", networks.size(), in.c_str(), error.c_str());
+      return 1;
+    }
+  }
   std::ofstream out(out_path, std::ios::binary);
   if (!out) {
     std::fprintf(stderr, "tolmeda-fst: cannot create '%s': %s\n", out_path.c_str(), std::strerror(errno));
