@@ -139,7 +139,7 @@ int lookup(const std::string& path, Direction direction) {
       out += '\n';
     });
     if (k.budget_exhausted())
-      std::fprintf(stderr, "tolmeda-fst: the search for '%s' stopped after %llu states; results may be missing\n",
+      std::fprintf(stderr, "tolmeda-fst: the search for '%s' stopped after %llu steps; results may be missing\n",
                    word.c_str(), static_cast<unsigned long long>(kSearchVisitBudget));
     if (found == 0) out += word + "\t+?\n";
     out += '\n';
