@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/runtime_error.h"
@@ -32,29 +33,63 @@ struct Descriptor {
 
 }  // namespace
 
-std::string read_file(const std::string& path, std::size_t max_bytes) {
-  // Opened without waiting: opening a named pipe or a device to read could
-  // block until a writer comes.  Anything but a regular file is refused below.
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-  if (file.fd < 0) fail_errno(path, errno);
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) fail_errno(path, errno);
-  if (!S_ISREG(info.st_mode)) fail(kErrPathFileAccess, path, "Path/File access error (not a regular file)");
-  if (static_cast<std::size_t>(info.st_size) > max_bytes) {
-    fail(kErrPathFileAccess, path,
-         "Path/File access error (larger than " + std::to_string(max_bytes) + " bytes)");
+int open_regular_file(const std::string& path, FileFailure& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    why = {FileFailure::kOpen, errno};
+    return -1;
   }
-  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    why = {FileFailure::kRead, errno};
+  } else if (!S_ISREG(info.st_mode)) {
+    why = {FileFailure::kNotRegular, 0};
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+FileFailure read_regular_file(const std::string& path, std::size_t max_bytes, std::string& out) {
+  FileFailure why;
+  Descriptor file{open_regular_file(path, why)};
+  if (file.fd < 0) return why;
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return {FileFailure::kRead, errno};
+  if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > max_bytes) return {FileFailure::kTooLarge, 0};
+  out.assign(static_cast<std::size_t>(info.st_size), '\0');
   std::size_t have = 0;
-  while (have < bytes.size()) {
-    const ssize_t n = ::read(file.fd, bytes.data() + have, bytes.size() - have);
+  while (have < out.size()) {
+    const ssize_t n = ::read(file.fd, out.data() + have, out.size() - have);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail_errno(path, errno);
-    if (n == 0) break;  // the file shrank while we read it
+    if (n < 0) return {FileFailure::kRead, errno};
+    if (n == 0) {
+      out.resize(have);
+      return {FileFailure::kShrank, 0};
+    }
     have += static_cast<std::size_t>(n);
   }
-  bytes.resize(have);
-  return bytes;
+  return {};
+}
+
+std::string read_file(const std::string& path, std::size_t max_bytes) {
+  std::string bytes;
+  const FileFailure why = read_regular_file(path, max_bytes, bytes);
+  switch (why.kind) {
+    case FileFailure::kNone:
+    case FileFailure::kShrank:  // what was there when we read it
+      return bytes;
+    case FileFailure::kNotRegular:
+      fail(kErrPathFileAccess, path, "Path/File access error (not a regular file)");
+    case FileFailure::kTooLarge:
+      fail(kErrPathFileAccess, path,
+           "Path/File access error (larger than " + std::to_string(max_bytes) + " bytes)");
+    case FileFailure::kOpen:
+    case FileFailure::kRead:
+      break;
+  }
+  fail_errno(path, why.error);
 }
 
 }  // namespace platform

@@ -6,28 +6,20 @@
 #include <limits>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/codepage.h"
+#include "platform/file.h"
 
 namespace vastrel::exports {
 namespace {
 
 // A regular file opened for reading raw bytes.  Anything else does not open,
-// so that it changes nothing: a folder opens on this platform and only its
-// first read fails; a device such as /dev/zero never ends the read; opening
-// a named pipe waits for a writer (hence O_NONBLOCK until it is known to be
-// a regular file, where the flag has no effect).
+// so that it changes nothing (a folder, a device, a named pipe).
 std::FILE* open_file(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  platform::FileFailure why;
+  const int fd = platform::open_regular_file(path, why);
   if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
   std::FILE* file = ::fdopen(fd, "rb");
   if (file == nullptr) ::close(fd);
   return file;

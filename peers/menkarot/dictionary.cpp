@@ -1,9 +1,5 @@
 #include "peers/menkarot/dictionary.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +7,7 @@
 
 #include "peers/menkarot/format.h"
 #include "platform/codepage.h"
+#include "platform/file.h"
 #include "platform/text.h"
 
 namespace menkarot {
@@ -85,31 +82,23 @@ std::vector<std::string_view> fields_of(std::string_view text, char separator) {
 // failure, or the empty text; `missing` tells whether the file does not exist.
 std::string read_whole_file(const std::string& path, std::uint64_t max_bytes, std::string& out,
                             bool& missing) {
-  // Opened without waiting, so that a named pipe or a device is refused below
-  // instead of blocking the caller until something writes to it.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  missing = fd < 0 && errno == ENOENT;
-  if (fd < 0) return std::string("cannot open: ") + std::strerror(errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) return std::string("cannot read: ") + std::strerror(errno);
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
-  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
-    return "file too large (at most " + std::to_string(max_bytes) + " bytes)";
+  const platform::FileFailure why = platform::read_regular_file(path, max_bytes, out);
+  missing = why.kind == platform::FileFailure::kOpen && why.error == ENOENT;
+  switch (why.kind) {
+    case platform::FileFailure::kNone:
+      return {};
+    case platform::FileFailure::kOpen:
+      return std::string("cannot open: ") + std::strerror(why.error);
+    case platform::FileFailure::kNotRegular:
+      return "not a regular file";
+    case platform::FileFailure::kTooLarge:
+      return "file too large (at most " + std::to_string(max_bytes) + " bytes)";
+    case platform::FileFailure::kRead:
+      return std::string("cannot read: ") + std::strerror(why.error);
+    case platform::FileFailure::kShrank:
+      break;
   }
-  out.assign(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::string("cannot read: ") + std::strerror(errno);
-    if (n == 0) return "file shrank while it was read";
-    done += static_cast<std::size_t>(n);
-  }
-  return {};
+  return "file shrank while it was read";
 }
 
 // As read_whole_file, trying a non-ASCII path once more read as Windows-1252.
