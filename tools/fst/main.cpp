@@ -10,7 +10,9 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fst/describe.h"
@@ -53,6 +55,17 @@ std::optional<TransducerFile> read_file(const std::string& path) {
   auto file = read_transducer(bytes);
   if (!file) std::fprintf(stderr, "tolmeda-fst: reading '%s' failed\n", path.c_str());
   return file;
+}
+
+// The description of network `index` (from 0) of the file at `path`, or
+// nothing, said on stderr, when its states cannot be told apart.
+std::optional<NetworkDescription> described(const TransducerFile& file, std::size_t index,
+                                            const std::string& path) {
+  std::string error;
+  NetworkDescription d = describe(file.networks[index], &error);
+  if (error.empty()) return d;
+  std::fprintf(stderr, "tolmeda-fst: network %zu of '%s': %s\n", index + 1, path.c_str(), error.c_str());
+  return std::nullopt;
 }
 
 std::string printable(const std::string& text) {
@@ -99,13 +112,9 @@ int dump(const std::string& path) {
   if (!file) return 1;
   for (std::size_t i = 0; i < file->networks.size(); ++i) {
     if (i > 0) std::fputs("--\n", stdout);
-    std::string error;
-    const NetworkDescription d = describe(file->networks[i], &error);
-    if (!error.empty()) {
-      std::fprintf(stderr, "tolmeda-fst: network %zu of '%s': %s\n", i + 1, path.c_str(), error.c_str());
-      return 1;
-    }
-    std::fputs(to_att(d).c_str(), stdout);
+    const auto d = described(*file, i, path);
+    if (!d) return 1;
+    std::fputs(to_att(*d).c_str(), stdout);
   }
   return 0;
 }
@@ -159,13 +168,10 @@ int convert(const std::string& layout_name, const std::string& in, const std::st
   auto file = read_file(in);
   if (!file) return 1;
   std::vector<NetworkDescription> networks;
-  for (const Network& n : file->networks) {
-    std::string error;
-    networks.push_back(describe(n, &error));
-    if (!error.empty()) {
-      std::fprintf(stderr, "tolmeda-fst: network %zu of '%s': %s\n", networks.size(), in.c_str(), error.c_str());
-      return 1;
-    }
+  for (std::size_t i = 0; i < file->networks.size(); ++i) {
+    auto d = described(*file, i, in);
+    if (!d) return 1;
+    networks.push_back(std::move(*d));
   }
   std::ofstream out(out_path, std::ios::binary);
   if (!out) {
