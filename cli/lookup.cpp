@@ -4,7 +4,6 @@
 // prints what the consultation window lists for a typed word: each lemma
 // found, its categories (with their full names) and, under each category, its
 // lines with the window's separators; or the window's not-found line.
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "addin/core/addin_folder.h"
 #include "addin/core/globals.h"
 #include "addin/core/indizeak.h"
-#include "addin/core/lemmatizer_binding.h"
 #include "addin/ui/consultation.h"
 #include "cli/commands.h"
 #include "cli/word_command.h"
@@ -33,24 +31,21 @@ struct CategoryLines {
 
 struct LemmaLines {
   std::string lemma;  // display form
-  std::string key;    // the lemma key whose record listed it
+  std::string key;    // the lemma key that first brought it a record
   std::vector<CategoryLines> categories;
 };
 
-// Display lemma to the first lemma key that brought it a record.  Decoding
-// loses information ("9" before a digit, a final "9"), so the key cannot be
-// had back by encoding the display form.
-using LemmaKeys = std::map<std::string, std::string>;
-
 // Walks the lists as a user would, choosing each lemma and each category.
-std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation, const LemmaKeys& keys) {
+std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation) {
   std::vector<LemmaLines> lemmas;
   const std::size_t lemma_count = consultation.view().cmbLema.items.size();
   for (std::size_t l = 0; l < lemma_count; ++l) {
     consultation.choose_lemma(l);
     const std::string& display = consultation.view().cmbLema.text();
-    const auto key = keys.find(display);
-    LemmaLines lemma{display, key == keys.end() ? quorvane::core::encode_word(display) : key->second, {}};
+    LemmaLines lemma{display, {}, {}};
+    for (const auto& entry : consultation.lemma_entries()) {
+      if (entry.display == display) lemma.key = entry.key;
+    }
     const std::size_t category_count = consultation.view().cmbKategoria.items.size();
     for (std::size_t c = 0; c < category_count; ++c) {
       consultation.choose_category(c);
@@ -114,19 +109,11 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
   }
   quorvane::core::kategoriak_instance().Kargatu();
 
-  quorvane::ui::ConsultationServices services;
-  services.lemmatize_variants = [](const std::string& w) { return quorvane::core::lemmatize_variants(w); };
-  LemmaKeys keys;
-  services.look_up = [&keys](const std::string& key) {
-    quorvane::core::LemmaLookup found = quorvane::core::look_up_lemma(key);
-    if (!found.record.empty()) keys.emplace(quorvane::core::decode_word(key), key);
-    return found;
-  };
-  quorvane::ui::Consultation consultation(services);
+  quorvane::ui::Consultation consultation;
   consultation.consult_typed_word(word.word, word.basque);
   const bool found = !consultation.view().cmbLema.items.empty();
   const std::vector<std::string> not_found = found ? std::vector<std::string>{} : consultation.view().lsbOrdainak.lines;
-  const std::vector<LemmaLines> lemmas = walk(consultation, keys);
+  const std::vector<LemmaLines> lemmas = walk(consultation);
   if (word.json) {
     print_json(word, lemmas, out);
   } else if (found) {

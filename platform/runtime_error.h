@@ -38,4 +38,15 @@ inline constexpr std::int32_t kErrPathFileAccess = 75;       // any other file a
 inline constexpr std::int32_t kErrBadFileFormat = 321;       // file content malformed
 inline constexpr std::int32_t kErrEntryPointNotFound = 453;  // library found, entry point missing
 
+// Runs `body` and drops whatever it throws: for the public entry points that
+// the host calls, which never pass a failure on, and for the steps that a
+// failure skips without ending the work around them.
+template <typename Body>
+void skip_failure(Body&& body) noexcept {
+  try {
+    body();
+  } catch (...) {
+  }
+}
+
 }  // namespace platform

@@ -19,25 +19,6 @@ constexpr std::array<std::int32_t, 11> kFrenchLanguages = {1036, 3084,  5132,  6
 
 using Pair = std::pair<std::string_view, std::string_view>;
 
-// Letter to code, in the order the replacements are made.
-constexpr std::array<Pair, 24> kEncode = {{
-    {"á", "4a"}, {"é", "4e"}, {"í", "4i"}, {"ó", "4o"}, {"ú", "4u"},
-    {"à", "3a"}, {"è", "3e"}, {"ì", "3i"}, {"ò", "3o"}, {"ù", "3u"},
-    {"â", "5a"}, {"ê", "5e"}, {"î", "5i"}, {"ô", "5o"}, {"û", "5u"},
-    {"ä", "2a"}, {"ë", "2e"}, {"ï", "2i"}, {"ö", "2o"}, {"ü", "2u"},
-    {"ç", "6"},  {"ñ", "8"},  {"œ", "7"},  {"æ", "2x"},
-}};
-
-// Code to letter, in the order the replacements are made.  The single digits
-// come first, so a 6, 7 or 8 always reads as a letter.
-constexpr std::array<Pair, 24> kDecode = {{
-    {"7", "œ"},  {"2x", "æ"}, {"8", "ñ"},  {"6", "ç"},
-    {"4a", "á"}, {"4e", "é"}, {"4i", "í"}, {"4o", "ó"}, {"4u", "ú"},
-    {"3a", "à"}, {"3e", "è"}, {"3i", "ì"}, {"3o", "ò"}, {"3u", "ù"},
-    {"5a", "â"}, {"5e", "ê"}, {"5i", "î"}, {"5o", "ô"}, {"5u", "û"},
-    {"2a", "ä"}, {"2e", "ë"}, {"2i", "ï"}, {"2o", "ö"}, {"2u", "ü"},
-}};
-
 // Region labels and their unwrapped form, in the order they are replaced.
 constexpr std::array<Pair, 4> kRegionLabels = {{
     {"'(Ipar.)'", "'Ipar.'"},
@@ -58,9 +39,9 @@ bool is_french(std::int32_t language) {
 
 std::string_view lookup_direction(std::int32_t language) { return is_basque(language) ? "1" : "2"; }
 
-LemmaLookup look_up_lemma(std::string_view lemma) {
+LemmaLookup look_up_lemma(std::string_view lemma, std::int32_t language) {
   try {
-    return {GetTranslationRecord(lemma, lookup_direction(text_language)), false};
+    return {GetTranslationRecord(lemma, lookup_direction(language)), false};
   } catch (const platform::RuntimeError& e) {
     const bool missing =
         e.number() == platform::kErrFileNotFound || e.number() == platform::kErrEntryPointNotFound;
@@ -70,49 +51,8 @@ LemmaLookup look_up_lemma(std::string_view lemma) {
   }
 }
 
-std::string translate_lemma(std::string_view lemma) { return look_up_lemma(lemma).record; }
-
-std::string encode_word(std::string_view text) {
-  std::string marked;
-  marked.reserve(text.size() + 4);
-  for (platform::Utf8Reader r(text); !r.done();) {
-    const std::size_t start = r.position();
-    const char32_t cp = r.next();
-    if (cp == platform::kInvalidCodePoint) {
-      marked.append(text.substr(start, r.position() - start));
-      continue;
-    }
-    const char32_t small = platform::to_lower(cp);
-    if (small != cp) marked.push_back('9');
-    platform::append_utf8(marked, small);
-  }
-  for (const auto& [letter, code] : kEncode) marked = platform::replace_all(marked, letter, code);
-  return marked;
-}
-
-std::string decode_word(std::string_view coded) {
-  std::string text(coded);
-  for (const auto& [code, letter] : kDecode) text = platform::replace_all(text, code, letter);
-  std::string out;
-  out.reserve(text.size());
-  bool capital = false;
-  for (platform::Utf8Reader r(text); !r.done();) {
-    const std::size_t start = r.position();
-    const char32_t cp = r.next();
-    if (capital) {
-      capital = false;
-      if (cp == platform::kInvalidCodePoint) {
-        out.append(std::string_view(text).substr(start, r.position() - start));
-      } else {
-        platform::append_utf8(out, platform::to_upper(cp));
-      }
-    } else if (cp == '9') {
-      capital = true;
-    } else {
-      out.append(std::string_view(text).substr(start, r.position() - start));
-    }
-  }
-  return out;
+std::string translate_lemma(std::string_view lemma, std::int32_t language) {
+  return look_up_lemma(lemma, language).record;
 }
 
 void normalize_apostrophes(std::string& text) {
@@ -127,10 +67,7 @@ void add_unique(std::string_view text, std::vector<std::string>& items) {
   if (!contains_item(text, items)) items.emplace_back(text);
 }
 
-std::vector<std::string> order_by_length(const std::vector<std::string>& items, std::size_t count) {
-  if (count == 0 || count > items.size()) {
-    throw platform::RuntimeError(platform::kErrSubscriptOutOfRange, kSource, "Subscript out of range");
-  }
+std::vector<std::size_t> length_order(const std::vector<std::string>& items) {
   std::vector<std::size_t> lengths(items.size());
   std::transform(items.begin(), items.end(), lengths.begin(),
                  [](const std::string& s) { return platform::utf8_length(s); });
@@ -138,6 +75,14 @@ std::vector<std::string> order_by_length(const std::vector<std::string>& items, 
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return lengths[a] > lengths[b]; });
+  return order;
+}
+
+std::vector<std::string> order_by_length(const std::vector<std::string>& items, std::size_t count) {
+  if (count == 0 || count > items.size()) {
+    throw platform::RuntimeError(platform::kErrSubscriptOutOfRange, kSource, "Subscript out of range");
+  }
+  const std::vector<std::size_t> order = length_order(items);
   std::vector<std::string> out;
   out.reserve(count);
   for (std::size_t i = 0; i < count; ++i) out.push_back(items[order[i]]);

@@ -1,5 +1,5 @@
-// Shared lookup helpers: the language tests, the dictionary's letter code, and
-// the small list and string clean-ups that every consultation uses.  Text is
+// Shared lookup helpers: the language tests, the record lookup, and the small
+// list and string clean-ups that every consultation uses.  Text is
 // UTF-8; "character" means a character, not a byte.  Failures raise
 // platform::RuntimeError.
 #pragma once
@@ -23,10 +23,10 @@ bool is_french(std::int32_t language);
 // for Basque, "2" French to Basque for everything else.
 std::string_view lookup_direction(std::int32_t language);
 
-// The dictionary record of a lemma key, looked up in the direction of
-// `text_language`; the empty text when there is none.  Never fails: any
-// failure below gives the empty text.
-std::string translate_lemma(std::string_view lemma);
+// The dictionary record of a lemma key, looked up in the direction of a text
+// language (lookup_direction); the empty text when there is none.  Never
+// fails: any failure below gives the empty text.
+std::string translate_lemma(std::string_view lemma, std::int32_t language);
 
 // translate_lemma, telling apart a lookup that failed because the engine
 // library or one of its entry points cannot be bound.
@@ -34,13 +34,7 @@ struct LemmaLookup {
   std::string record;
   bool engine_missing = false;
 };
-LemmaLookup look_up_lemma(std::string_view lemma);
-
-// The dictionary's letter code.  Letters outside plain ASCII are spelled with
-// digits ("4a" á, "3e" è, "5o" ô, "2u" ü, "2x" æ, "6" ç, "7" œ, "8" ñ) and a
-// capital is written "9" followed by its small letter.
-std::string encode_word(std::string_view text);
-std::string decode_word(std::string_view coded);
+LemmaLookup look_up_lemma(std::string_view lemma, std::int32_t language);
 
 // Rewrites every character through the Windows-1252 code page: the right
 // single quotation mark (U+2019) becomes "'", a character the code page lacks
@@ -57,6 +51,8 @@ void add_unique(std::string_view text, std::vector<std::string>& items);
 // order, empty items come last.  Raises RuntimeError 9 when `count` is 0 or
 // larger than the list.
 std::vector<std::string> order_by_length(const std::vector<std::string>& items, std::size_t count);
+// The indices of all items in that order.
+std::vector<std::size_t> length_order(const std::vector<std::string>& items);
 
 // Removes one final carriage return.  Raises RuntimeError 5 on an empty text.
 void strip_trailing_return(std::string& text);

@@ -53,4 +53,10 @@ std::string sibling_library_name(std::string_view file_name) {
   return addin_folder_overridden() ? addin_path(file_name) : std::string(file_name);
 }
 
+platform::DynamicLibrary& SiblingLibrary::get() {
+  const std::string name = sibling_library_name(file_name_);
+  if (!library_ || library_->file_name() != name) library_ = std::make_unique<platform::DynamicLibrary>(name);
+  return *library_;
+}
+
 }  // namespace quorvane::core

@@ -2,8 +2,11 @@
 // libraries and every data file.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/dynamic_library.h"
 
 namespace quorvane::core {
 
@@ -25,5 +28,21 @@ bool addin_folder_overridden();
 // by the ordinary library search (the add-in library carries RUNPATH=$ORIGIN),
 // or its path inside the overriding folder.
 std::string sibling_library_name(std::string_view file_name);
+
+// A sibling library, bound by name on first use (sibling_library_name) and
+// bound again when that name has changed since (the folder was overridden).
+// A missing library or entry point raises RuntimeError (53 or 453).
+class SiblingLibrary {
+ public:
+  explicit SiblingLibrary(std::string_view file_name) : file_name_(file_name) {}
+
+  platform::DynamicLibrary& get();
+  // Closes the library; the next get() binds it again.
+  void unbind() { library_.reset(); }
+
+ private:
+  std::string file_name_;
+  std::unique_ptr<platform::DynamicLibrary> library_;
+};
 
 }  // namespace quorvane::core

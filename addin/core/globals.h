@@ -18,6 +18,9 @@ extern std::int16_t interface_language;
 // The tab the consultation window shows when it paints: 0 context, 1 consult.
 extern std::int16_t display_option;
 
+// The title of the add-in's message boxes.
+inline constexpr char kMessageTitle[] = "Tolmeda EU/FR Hiztegia";
+
 inline constexpr std::int32_t kBasqueLanguage = 1069;
 inline constexpr std::int32_t kFrenchLanguage = 1036;  // France; the one a typed French word gets
 inline constexpr std::int16_t kInterfaceBasque = 0;

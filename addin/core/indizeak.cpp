@@ -18,18 +18,12 @@ using Hasieratu = std::int32_t(const char*, const char*, std::int32_t, const cha
 using ItzulpenaLortu = std::int32_t(const char*, const char*, char*);
 using Berreskuratu = std::int32_t();
 
-std::unique_ptr<platform::DynamicLibrary>& engine_slot() {
-  static std::unique_ptr<platform::DynamicLibrary> engine;
+SiblingLibrary& engine_library() {
+  static SiblingLibrary engine(kEngineLibrary);
   return engine;
 }
 
-// The engine library under its current name, bound on first use.
-platform::DynamicLibrary& engine() {
-  auto& slot = engine_slot();
-  const std::string name = sibling_library_name(kEngineLibrary);
-  if (!slot || slot->file_name() != name) slot = std::make_unique<platform::DynamicLibrary>(name);
-  return *slot;
-}
+platform::DynamicLibrary& engine() { return engine_library().get(); }
 
 std::string ansi_path(const char* file_name) { return platform::cp1252_from_utf8(addin_path(file_name)); }
 
@@ -85,6 +79,6 @@ std::string GetTranslationRecord(std::string_view key, std::string_view directio
   return text.substr(tab + 1, next == std::string::npos ? std::string::npos : next - tab - 1);
 }
 
-void unbind_engine() { engine_slot().reset(); }
+void unbind_engine() { engine_library().unbind(); }
 
 }  // namespace quorvane::core

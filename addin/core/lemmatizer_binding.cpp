@@ -1,11 +1,9 @@
 #include "addin/core/lemmatizer_binding.h"
 
-#include <cstdint>
-#include <memory>
-
 #include "addin/core/FuntzioLaguntzaileak.h"
 #include "addin/core/addin_folder.h"
 #include "addin/core/globals.h"
+#include "addin/core/letter_code.h"
 #include "platform/codepage.h"
 #include "platform/dynamic_library.h"
 #include "platform/message_box.h"
@@ -37,21 +35,15 @@ constexpr Lemmatizer kFrench = {kFrenchLemmatizerLibrary, "fr_hasieratu", "fr_le
 
 constexpr char kRightSingleQuote[] = "\u2019";  // code 146 of the ANSI code page
 
-std::unique_ptr<platform::DynamicLibrary>& binding(const Lemmatizer& l) {
-  static std::unique_ptr<platform::DynamicLibrary> basque;
-  static std::unique_ptr<platform::DynamicLibrary> french;
+SiblingLibrary& binding(const Lemmatizer& l) {
+  static SiblingLibrary basque(kBasqueLemmatizerLibrary);
+  static SiblingLibrary french(kFrenchLemmatizerLibrary);
   return &l == &kBasque ? basque : french;
 }
 
-// The library under its current name, bound on first use.
-platform::DynamicLibrary& library(const Lemmatizer& l) {
-  auto& slot = binding(l);
-  const std::string name = sibling_library_name(l.library);
-  if (!slot || slot->file_name() != name) slot = std::make_unique<platform::DynamicLibrary>(name);
-  return *slot;
-}
+platform::DynamicLibrary& library(const Lemmatizer& l) { return binding(l).get(); }
 
-void report(const char* text) { platform::show_message(text, kLemmatizerMessageTitle); }
+void report(const char* text) { platform::show_message(text, kMessageTitle); }
 
 void load(const Lemmatizer& l) {
   std::int32_t result = 0;
@@ -122,23 +114,55 @@ std::vector<std::string> word_variants(std::string_view word) {
   return variants;
 }
 
-std::string lemmatize_variants(std::string_view word) {
-  const bool basque = is_basque(text_language);
-  std::string candidates;
+std::vector<Candidate> read_lemma_list(std::string_view list) {
+  std::vector<Candidate> items;
+  if (list == kNoLemmaFound) return items;
+  for (std::string& text : platform::split(list, ",")) {
+    Candidate item;
+    if (const auto slash = text.find('/'); slash != std::string::npos) {
+      const auto next = text.find('/', slash + 1);
+      item.tag = text.substr(0, slash);
+      item.lemma = text.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
+      item.has_lemma = true;
+    }
+    item.text = std::move(text);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+Candidate variant_candidate(std::string_view variant) {
+  return {kVariantItemPrefix + std::string(variant), kVariantTag, std::string(variant), true, true};
+}
+
+std::vector<Candidate> lemmatize(std::string_view word, std::int32_t language) {
+  const bool basque = is_basque(language);
+  std::vector<Candidate> candidates;
   for (const std::string& variant : word_variants(word)) {
     std::string lemmas = lemma_list(basque ? kBasque : kFrench, variant);
     if (basque) lemmas = platform::replace_all(lemmas, "\u00f1", "8");
-    std::string item = lemmas == kNoLemmaFound ? kVariantItemPrefix + variant
-                                               : lemmas + "," + kVariantItemPrefix + variant;
-    if (!candidates.empty()) candidates += ',';
-    candidates += item;
+    for (Candidate& item : read_lemma_list(lemmas)) candidates.push_back(std::move(item));
+    candidates.push_back(variant_candidate(variant));
   }
   return candidates;
 }
 
+std::string candidate_list(const std::vector<Candidate>& candidates) {
+  std::string list;
+  for (const Candidate& item : candidates) {
+    if (&item != &candidates.front()) list += ',';
+    list += item.text;
+  }
+  return list;
+}
+
+std::string lemmatize_variants(std::string_view word, std::int32_t language) {
+  return candidate_list(lemmatize(word, language));
+}
+
 void unbind_lemmatizers() {
-  binding(kBasque).reset();
-  binding(kFrench).reset();
+  binding(kBasque).unbind();
+  binding(kFrench).unbind();
 }
 
 }  // namespace quorvane::core

@@ -1,6 +1,6 @@
 // The add-in's side of the two lemmatizers: loading them with their
 // transducers from the add-in's folder, releasing them, and turning a
-// consulted word into its candidate list.
+// consulted word into its candidate items.
 //
 // The libraries are bound by name on first use (sibling_library_name):
 // libvastrel.so (Basque) and liborvendal.so (French), each with three exports
@@ -15,6 +15,7 @@
 // and the same with the prefix fr_.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +30,9 @@ inline constexpr char kFrenchTransducer[] = "lmfrxx06.fst";
 // A lemmatizer's whole answer when it knows no lemma of a word.
 inline constexpr char kNoLemmaFound[] = "Ez du lema aurkitu";
 // The pseudo category of a candidate that is a word variant itself.
+inline constexpr char kVariantTag[] = "EDL";
 inline constexpr char kVariantItemPrefix[] = "EDL/";
 
-inline constexpr char kLemmatizerMessageTitle[] = "Tolmeda EU/FR Hiztegia";
 inline constexpr char kBasqueLoadFailed[] = "***********ERROREA EUSKAL LEXIKOAN*************";
 inline constexpr char kFrenchLoadFailed[] = "***********ERROREA FRANTSES LEXIKOAN*************";
 inline constexpr char kBasqueReleaseFailed[] = "Errorea euskal lexikoa berreskuratzean";
@@ -46,12 +47,39 @@ void load_lemmatizers();
 // that does not answer 1 (or cannot be called) in a message box.
 void release_lemmatizers();
 
-// The candidate list of a word (apostrophes already normalised): for each
-// word variant in order, the lemma entries the lemmatizer of text_language
-// gives for it followed by "EDL/" and the variant, or only "EDL/" and the
-// variant when it knows no lemma; all joined by ",".  Never fails: a
-// lemmatizer that cannot be called knows no lemma.
-std::string lemmatize_variants(std::string_view word);
+// One candidate item: a lemma entry of a lemmatizer's lemma list
+// ("category/lemma"), or a word variant itself under the pseudo category
+// "EDL".  A variant is one item whatever it holds: a "," or "/" in it is
+// part of its lemma.
+struct Candidate {
+  std::string text;   // as the candidate list writes it: category, "/", lemma...
+  std::string tag;    // the category code, the text before the first "/"
+  std::string lemma;  // the lemma key: after the first "/", up to a second "/"
+  bool has_lemma = false;  // false for an entry without "/", which names no lemma
+  bool variant = false;    // the "EDL" item of a word variant
+
+  friend bool operator==(const Candidate&, const Candidate&) = default;
+};
+
+// The candidate items of a lemma list as a lemmatizer writes it: entries
+// joined by ",", each read as "category/lemma".  kNoLemmaFound gives none.
+std::vector<Candidate> read_lemma_list(std::string_view list);
+
+// The item of a word variant: "EDL/" and the variant.
+Candidate variant_candidate(std::string_view variant);
+
+// The candidate items of a word (apostrophes already normalised), asking the
+// Basque lemmatizer when `language` is Basque and the French one otherwise:
+// for each word variant in order, the lemma entries the lemmatizer gives for
+// it, then the variant's own item.  Never fails: a lemmatizer that cannot be
+// called knows no lemma.
+std::vector<Candidate> lemmatize(std::string_view word, std::int32_t language);
+
+// The candidate list text of candidate items: their texts joined by ",".
+std::string candidate_list(const std::vector<Candidate>& candidates);
+
+// candidate_list(lemmatize(word, language)).
+std::string lemmatize_variants(std::string_view word, std::int32_t language);
 
 // The word variants tried for a word, in order and without repeats, each in
 // the letter code: the word; its elided form; both capitalised; and the

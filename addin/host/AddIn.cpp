@@ -6,6 +6,7 @@
 #include "addin/host/services.h"
 #include "addin/ui/popup.h"
 #include "platform/host/errors.h"
+#include "platform/runtime_error.h"
 
 namespace quorvane::host {
 
@@ -16,12 +17,20 @@ namespace {
 // Arguments a macro cannot leave out.
 constexpr std::int32_t kErrArgumentNotOptional = 449;
 
-template <typename Body>
-void silently(Body&& body) {
-  try {
-    body();
-  } catch (...) {
-  }
+using platform::skip_failure;
+
+ui::PopupServices popup_services() {
+  return {word_app, [] { return services().engine_loaded(); },
+          [](const std::string& form, std::int32_t language) { return services().consult(form, language); }};
+}
+
+void build_popup(const char* bar_name) {
+  if (!ui::host_version_allows_popup(ph::object(word_app))) return;
+  std::string name = bar_name;
+  std::string popup = std::string(ui::kToolbarName) + " Popup";
+  std::string key = popup;
+  std::string caption = popup;
+  ui::CreateAddInCommandBarButtonPopup(name, popup, key, caption, popup_services());
 }
 
 }  // namespace
@@ -36,41 +45,27 @@ std::string AddIn::Folder() const { return services().addin_folder(); }
 std::string AddIn::Version() const { return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor); }
 
 void AddIn::Informazio_Gehiago_Erakutsi_EUFR() {
-  silently([] {
+  skip_failure([] {
     if (!services().engine_loaded()) load_all();
     consult_from_document();
   });
 }
 
 void AddIn::About_Leihoa_Erakutsi_EUFR() {
-  silently([] { services().show_about(); });
+  skip_failure([] { services().show_about(); });
 }
 
 void AddIn::Kontsulta_Eguneratu_EUFR() {
-  silently([] {
-    if (!ui::host_version_allows_popup()) return;
-    std::string name = ui::kToolbarName;
-    std::string popup = name + " Popup";
-    std::string key = popup;
-    std::string caption = popup;
-    ui::CreateAddInCommandBarButtonPopup(name, popup, key, caption);
-  });
+  skip_failure([] { build_popup(ui::kToolbarName); });
 }
 
 void AddIn::Menuko_Kontsulta_Eguneratu_EUFR() {
-  silently([] {
-    if (!ui::host_version_allows_popup()) return;
-    std::string name = ui::kMenuBarName;
-    std::string popup = std::string(ui::kToolbarName) + " Popup";
-    std::string key = popup;
-    std::string caption = popup;
-    ui::CreateAddInCommandBarButtonPopup(name, popup, key, caption);
-  });
+  skip_failure([] { build_popup(ui::kMenuBarName); });
 }
 
 std::shared_ptr<ph::Control> AddIn::CreateAddInCommandBarButtonPopup(std::string& CBR_NAME, std::string& CTL_NAME,
                                                                     std::string& CTL_KEY, std::string& CTL_CAPTION) {
-  return ui::CreateAddInCommandBarButtonPopup(CBR_NAME, CTL_NAME, CTL_KEY, CTL_CAPTION);
+  return ui::CreateAddInCommandBarButtonPopup(CBR_NAME, CTL_NAME, CTL_KEY, CTL_CAPTION, popup_services());
 }
 
 ph::DispatchValue AddIn::Invoke(std::string_view member) {
@@ -107,7 +102,7 @@ void AddIn::Startup(std::shared_ptr<ph::Application> host) {
 }
 
 void AddIn::Shutdown() {
-  silently([this] { ph::object(host_).AddIns()->Item(kWorkingTemplate)->Delete(); });
+  skip_failure([this] { ph::object(host_).AddIns()->Item(kWorkingTemplate)->Delete(); });
   host_.reset();
 }
 

@@ -10,22 +10,13 @@
 #include "addin/ui/popup.h"
 #include "platform/host/errors.h"
 #include "platform/message_box.h"
+#include "platform/runtime_error.h"
 
 namespace quorvane::host {
 
 namespace ph = platform::host;
 
-namespace {
-
-template <typename Body>
-void skip_failure(Body&& body) {
-  try {
-    body();
-  } catch (...) {
-  }
-}
-
-}  // namespace
+using platform::skip_failure;
 
 std::string toolbar_gone_message(const std::string& support_email) {
   return "Kanpoko arrazoiengatik 'Tolmeda EU/FR Hiztegia' aplikazioa deskargatua izan da (beste programa baten "

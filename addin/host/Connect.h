@@ -6,11 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "addin/core/globals.h"
 #include "platform/host/addin.h"
 
 namespace quorvane::host {
 
-inline constexpr char kMessageTitle[] = "Tolmeda EU/FR Hiztegia";
+using core::kMessageTitle;
 
 class Connect : public platform::host::AddInConnection, public platform::host::ApplicationEvents {
  public:

@@ -2,7 +2,7 @@
 
 #include "addin/core/Kategoriak.h"
 #include "addin/core/TolmedaKatBatKlasea.h"
-#include "addin/core/FuntzioLaguntzaileak.h"
+#include "addin/core/consult.h"
 #include "addin/core/addin_folder.h"
 #include "addin/core/indizeak.h"
 #include "addin/core/lemmatizer_binding.h"
@@ -15,7 +15,7 @@ Services defaults() {
   Services s;
   s.load_lemmatizers = [] { core::load_lemmatizers(); };
   s.release_lemmatizers = [] { core::release_lemmatizers(); };
-  s.lemmatize_variants = [](std::string_view word) { return core::lemmatize_variants(word); };
+  s.consult = [](const std::string& form, std::int32_t language) { return core::consult(form, language); };
   s.load_engine = [] { core::indizeak_instance().Kargatu(); };
   s.unload_engine = [] { core::indizeak_instance().deskargatu(); };
   s.engine_loaded = [] { return core::indizeak_instance().Kargatuak(); };
@@ -23,7 +23,6 @@ Services defaults() {
   s.unload_category_files = [] { core::katbat_instance().deskargatu(); };
   s.load_category_names = [] { core::kategoriak_instance().Kargatu(); };
   s.unload_category_names = [] { core::kategoriak_instance().deskargatu(); };
-  s.translate_lemma = [](std::string_view lemma) { return core::translate_lemma(lemma); };
   s.addin_folder = [] { return core::addin_folder(); };
   s.support_email = [] { return core::addin_support_email(); };
   // The add-in's windows are not part of it yet.

@@ -1,6 +1,6 @@
 // The parts of the add-in that its host integration calls: the data sets it
-// loads and releases, the lookups of the quick popup, where the add-in lives
-// and the windows.  One table, so that tests can stand in for any of them;
+// loads and releases, the consultation of the quick popup, where the add-in
+// lives and the windows.  One table, so that tests can stand in for any of them;
 // `reset_services` puts the add-in's own parts back.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "addin/core/consult.h"
 #include "platform/host/range.h"
 
 namespace quorvane::host {
@@ -25,9 +26,8 @@ struct Services {
   std::function<void()> load_category_names;  // Kategoriak.Kargatu
   std::function<void()> unload_category_names;
 
-  // Lookups: a consulted form's candidate list, a lemma key's record.
-  std::function<std::string(std::string_view)> lemmatize_variants;
-  std::function<std::string(std::string_view)> translate_lemma;
+  // One consultation of a form in a text language (core::consult).
+  std::function<core::ConsultResult(const std::string& form, std::int32_t language)> consult;
 
   // The add-in's folder (no final "/") and the support address of the
   // settings.

@@ -13,8 +13,9 @@ namespace quorvane::ui {
 namespace {
 
 ConsultationServices with_defaults(ConsultationServices s) {
-  if (!s.lemmatize_variants) s.lemmatize_variants = word_as_candidate;
-  if (!s.look_up) s.look_up = [](const std::string& key) { return core::look_up_lemma(key); };
+  if (!s.consult) {
+    s.consult = [](const std::string& word, std::int32_t language) { return core::consult(word, language); };
+  }
   if (!s.language_name) s.language_name = [](std::int32_t language) { return std::to_string(language); };
   if (!s.text_width) {
     s.text_width = [](const std::string& text) { return static_cast<int>(platform::utf8_length(text)); };
@@ -30,22 +31,12 @@ ConsultationServices with_defaults(ConsultationServices s) {
 
 std::string count_caption(std::size_t n) { return "(" + std::to_string(n) + ")"; }
 
-// The lemma of a candidate item: the text after the first "/", up to a further
-// "/" if any.
-std::string lemma_of(const std::string& item) {
-  const auto slash = item.find('/');
-  const auto next = item.find('/', slash + 1);
-  return item.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
-}
-
 }  // namespace
 
 const std::string& ChoiceList::text() const {
   static const std::string kNone;
   return chosen && *chosen < items.size() ? items[*chosen] : kNone;
 }
-
-std::string word_as_candidate(const std::string& word) { return "EDL/" + core::encode_word(word); }
 
 Consultation::Consultation(ConsultationServices services) : services_(with_defaults(std::move(services))) {}
 
@@ -82,44 +73,31 @@ void Consultation::ConsultWord(std::string current_word) {
   view_.cmbKategoria.clear();
   view_.lblLemaKop.clear();
   view_.lblKategoriaKop.clear();
-  section_map_.clear();
-  key_parts_.clear();
-  if (!core::is_basque(core::text_language) && !core::is_french(core::text_language)) {
+  result_ = {};
+  entries_.clear();
+  const std::int32_t language = core::text_language;
+  if (!core::is_basque(language) && !core::is_french(language)) {
     EzDaHizkuntzaEgokia();
     return;
   }
   core::normalize_apostrophes(current_word);
-  const std::string candidates = services_.lemmatize_variants(current_word);
+  result_ = services_.consult(current_word, language);
   view_.cmbLema.enabled = true;
-  consult_candidates(candidates);
+  fill_lemmas();
 }
 
-void Consultation::consult_candidates(const std::string& candidates) {
-  std::vector<std::string> kept;
-  for (const auto& item : platform::split(candidates, ",")) {
-    if (item.find('/') != std::string::npos) core::add_unique(item, kept);
-  }
-  std::vector<std::string> lemmas;
-  if (!kept.empty()) {
-    for (const auto& item : core::order_by_length(kept, kept.size())) core::add_unique(lemma_of(item), lemmas);
-  }
+void Consultation::fill_lemmas() {
   std::size_t lemma_count = 0;
-  for (const auto& lemma : lemmas) {
-    try {
-      const std::string display = core::decode_word(lemma);
-      const core::LemmaLookup found = services_.look_up(lemma);
-      if (found.engine_missing) {
-        platform::show_message(kEngineMissingText, kEngineMissingTitle, platform::MessageIcon::kExclamation);
-        EzDuItzulpenaAurkitu();
-        continue;
-      }
-      if (found.record.empty()) continue;
-      const std::size_t before = view_.cmbLema.items.size();
-      add_record(display, found.record);
-      lemma_count += view_.cmbLema.items.size() - before;
-    } catch (...) {
-      // A lemma whose lookup fails counts as a lemma without a record.
+  for (const core::ConsultedLemma& lemma : result_.lemmas) {
+    if (lemma.status == core::RecordStatus::kEngineMissing) {
+      platform::show_message(kEngineMissingText, kEngineMissingTitle, platform::MessageIcon::kExclamation);
+      EzDuItzulpenaAurkitu();
+      continue;
     }
+    if (lemma.status != core::RecordStatus::kFound) continue;
+    const std::size_t before = view_.cmbLema.items.size();
+    add_record(lemma);
+    lemma_count += view_.cmbLema.items.size() - before;
   }
   if (lemma_count != 0) {
     view_.lblLemaKop = count_caption(lemma_count);
@@ -129,23 +107,67 @@ void Consultation::consult_candidates(const std::string& candidates) {
   }
 }
 
-void Consultation::add_record(const std::string& display_lemma, const std::string& record) {
-  const auto divisions = core::read_record(record);
-  for (std::size_t d = 0; d < divisions.size(); ++d) {
-    const auto& sections = divisions[d].sections;
-    for (std::size_t s = 0; s < sections.size(); ++s) {
-      const std::string category = sections[s].category.empty() ? kNoCategory : sections[s].category;
-      if (!core::contains_item(display_lemma, view_.cmbLema.items)) view_.cmbLema.items.push_back(display_lemma);
-      const std::string key = category + "|" + display_lemma;
-      if (!section_map_.contains(key)) {
-        section_map_.add(key, sections[s].body_text);
-        key_parts_.push_back({category, display_lemma});
-      } else {
-        const char* join = d > 0 && s == 0 ? "<H>" : "<A>";
-        section_map_.set(key, section_map_.item(key) + join + sections[s].body_text);
+void Consultation::add_record(const core::ConsultedLemma& lemma) {
+  const std::size_t lemma_index = static_cast<std::size_t>(&lemma - result_.lemmas.data());
+  for (std::size_t s = 0; s < lemma.sections.size(); ++s) {
+    const core::RecordSection& section = lemma.sections[s];
+    const std::string category = section.category.empty() ? kNoCategory : section.category;
+    if (!core::contains_item(lemma.display, view_.cmbLema.items)) view_.cmbLema.items.push_back(lemma.display);
+    auto found = std::find_if(entries_.begin(), entries_.end(),
+                              [&](const LemmaEntry& e) { return e.display == lemma.display; });
+    if (found == entries_.end()) found = entries_.insert(entries_.end(), LemmaEntry{lemma.display, lemma.key, {}});
+    auto& categories = found->categories;
+    auto at = std::find_if(categories.begin(), categories.end(),
+                           [&](const LemmaEntry::Category& c) { return c.text == category; });
+    if (at == categories.end()) at = categories.insert(categories.end(), LemmaEntry::Category{category, {}});
+    at->sections.push_back({lemma_index, s});
+  }
+}
+
+const LemmaEntry* Consultation::entry(const std::string& display) const {
+  for (const LemmaEntry& e : entries_) {
+    if (e.display == display) return &e;
+  }
+  return nullptr;
+}
+
+const core::RecordSection& Consultation::section(const LemmaEntry::SectionRef& ref) const {
+  return result_.lemmas[ref.lemma].sections[ref.section];
+}
+
+platform::OrderedMap Consultation::section_map() const {
+  // Keys in the order they were first made, across lemmas.
+  struct Made {
+    std::size_t lemma;
+    std::size_t section;
+    std::string key;
+    std::string value;
+  };
+  std::vector<Made> made;
+  for (const LemmaEntry& e : entries_) {
+    for (const LemmaEntry::Category& c : e.categories) {
+      std::string value;
+      for (const LemmaEntry::SectionRef& ref : c.sections) {
+        const core::RecordSection& s = section(ref);
+        if (&ref != &c.sections.front()) value += s.division > 0 && s.section == 0 ? "<H>" : "<A>";
+        value += s.body_text;
       }
+      const LemmaEntry::SectionRef& first = c.sections.front();
+      made.push_back({first.lemma, first.section, c.text + "|" + e.display, std::move(value)});
     }
   }
+  std::stable_sort(made.begin(), made.end(), [](const Made& a, const Made& b) {
+    return a.lemma != b.lemma ? a.lemma < b.lemma : a.section < b.section;
+  });
+  platform::OrderedMap map;
+  for (const Made& m : made) {
+    if (map.contains(m.key)) {
+      map.set(m.key, map.item(m.key) + "<A>" + m.value);
+    } else {
+      map.add(m.key, m.value);
+    }
+  }
+  return map;
 }
 
 void Consultation::choose_lemma(std::size_t index) {
@@ -164,8 +186,8 @@ void Consultation::choose_category(std::size_t index) {
 void Consultation::ShowLemmaCategories(const std::string& lemma) {
   if (lemma.empty()) return;
   view_.cmbKategoria.clear();
-  for (const auto& parts : key_parts_) {
-    if (parts.lemma == lemma && !parts.category.empty()) view_.cmbKategoria.items.push_back(parts.category);
+  if (const LemmaEntry* e = entry(lemma)) {
+    for (const LemmaEntry::Category& c : e->categories) view_.cmbKategoria.items.push_back(c.text);
   }
   view_.lblKategoriaKop = count_caption(view_.cmbKategoria.items.size());
   if (!view_.cmbKategoria.items.empty()) {
@@ -187,8 +209,14 @@ void Consultation::ShowEquivalents(const std::string& lemma, const std::string& 
   view_.cmbLema.enabled = true;
   view_.cmbKategoria.enabled = true;
   view_.lsbOrdainak.enabled = true;
-  const std::string key = (category.empty() ? std::string(kNoCategory) : category) + "|" + lemma;
-  const auto bodies = core::split_section_bodies(section_map_.item(key));
+  const std::string shown = category.empty() ? std::string(kNoCategory) : category;
+  const LemmaEntry::Category* sections = nullptr;
+  if (const LemmaEntry* e = entry(lemma)) {
+    for (const LemmaEntry::Category& c : e->categories) {
+      if (c.text == shown) sections = &c;
+    }
+  }
+  if (sections == nullptr) return;
   const std::string body_separator(kSeparatorDashes, '-');
   const std::string block_separator = "   " + body_separator;
   int widest = 0;
@@ -198,9 +226,9 @@ void Consultation::ShowEquivalents(const std::string& lemma, const std::string& 
       widest = ordainen_kutxaren_tamaina_aldatu(widest, lines.back() + kMeasuredTrailer);
     }
   };
-  for (std::size_t b = 0; b < bodies.size(); ++b) {
-    if (b > 0) lines.push_back(body_separator);
-    const core::SectionBody body = core::read_section_body(bodies[b]);
+  for (const LemmaEntry::SectionRef& ref : sections->sections) {
+    if (&ref != &sections->sections.front()) lines.push_back(body_separator);
+    const core::SectionBody& body = section(ref).body;
     add_content(core::unindented_lines(body));
     for (std::size_t k = 0; k < body.sense_blocks.size(); ++k) {
       if (k > 0) lines.push_back(block_separator);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/core/FuntzioLaguntzaileak.h"
+#include "addin/core/consult.h"
 #include "platform/ordered_map.h"
 
 namespace quorvane::ui {
@@ -75,12 +75,9 @@ struct ConsultationView {
 // What the consultation asks of the rest of the add-in.  Missing services get
 // the defaults noted.
 struct ConsultationServices {
-  // The candidate list of a word (items "tag/lemma" joined by ",").  Default:
-  // the word's own item, "EDL/" and the word in the letter code.
-  std::function<std::string(const std::string& word)> lemmatize_variants;
-  // The record of a lemma key, in the direction of core::text_language.
-  // Default: core::look_up_lemma.
-  std::function<core::LemmaLookup(const std::string& lemma_key)> look_up;
+  // One consultation of a word in a text language.  Default: core::consult,
+  // the add-in's lemmatizers and engine.
+  std::function<core::ConsultResult(const std::string& word, std::int32_t language)> consult;
   // The host's readable name of a language identifier.  Default: the number.
   std::function<std::string(std::int32_t language)> language_name;
   // The category name tables for the tooltip.  Default: the add-in's
@@ -91,17 +88,31 @@ struct ConsultationServices {
   std::function<int(const std::string& text)> text_width;
 };
 
-// The candidate list of a word that no lemmatizer analyses: "EDL/" and the word
-// in the letter code.
-std::string word_as_candidate(const std::string& word);
+// What the lists show for one lemma (display form): its categories in the
+// order first met, each with the sections that have it, in the order met.
+// Lemmas that decode alike share one entry.
+struct LemmaEntry {
+  // A section of the consultation: result().lemmas[lemma].sections[section].
+  struct SectionRef {
+    std::size_t lemma;
+    std::size_t section;
+  };
+  struct Category {
+    std::string text;  // the category text, "---" for a section without one
+    std::vector<SectionRef> sections;
+  };
+  std::string display;
+  std::string key;  // the lemma key that first brought it a record
+  std::vector<Category> categories;
+};
 
 class Consultation {
  public:
   explicit Consultation(ConsultationServices services = {});
 
-  // Looks up `current_word` in the direction of core::text_language and fills
-  // the lists: the lemmas that have a record, in lookup order, and the first
-  // lemma's categories and lines (through choose_lemma).
+  // Consults `current_word` in core::text_language and fills the lists: the
+  // lemmas that have a record, in lookup order, and the first lemma's
+  // categories and lines (through choose_lemma).
   void ConsultWord(std::string current_word);
 
   // The typed-word lookup: the word without its end spaces, Basque to French
@@ -139,25 +150,25 @@ class Consultation {
   void choose_category(std::size_t index);
 
   const ConsultationView& view() const { return view_; }
-  // Key: category text, "|", display lemma.  Value: the section bodies of that
-  // lemma and category, joined by "<A>" or "<H>".
-  const platform::OrderedMap& section_map() const { return section_map_; }
+  // The last consultation, and its lemmas as the lists show them.
+  const core::ConsultResult& result() const { return result_; }
+  const std::vector<LemmaEntry>& lemma_entries() const { return entries_; }
+  // The section map as the lists read it: key category text, "|", display
+  // lemma; value the section bodies of that lemma and category, joined by
+  // "<H>" where a new division begins and "<A>" otherwise.
+  platform::OrderedMap section_map() const;
 
  private:
-  // Steps of ConsultWord after the candidate list is known.
-  void consult_candidates(const std::string& candidates);
-  void add_record(const std::string& display_lemma, const std::string& record);
+  // Steps of ConsultWord once the word is consulted.
+  void fill_lemmas();
+  void add_record(const core::ConsultedLemma& lemma);
+  const LemmaEntry* entry(const std::string& display) const;
+  const core::RecordSection& section(const LemmaEntry::SectionRef& ref) const;
 
   ConsultationServices services_;
   ConsultationView view_;
-  platform::OrderedMap section_map_;
-  // The category and lemma of each section-map key, in the keys' order.  Kept
-  // apart because either may itself hold a "|", which makes the key ambiguous.
-  struct KeyParts {
-    std::string category;
-    std::string lemma;
-  };
-  std::vector<KeyParts> key_parts_;
+  core::ConsultResult result_;
+  std::vector<LemmaEntry> entries_;
 };
 
 }  // namespace quorvane::ui

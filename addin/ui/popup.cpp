@@ -1,16 +1,16 @@
 #include "addin/ui/popup.h"
 
+#include <deque>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "addin/core/FuntzioLaguntzaileak.h"
 #include "addin/core/globals.h"
 #include "addin/core/translation_record.h"
-#include "addin/host/Connect.h"
-#include "addin/host/globals.h"
-#include "addin/host/services.h"
 #include "platform/host/errors.h"
 #include "platform/message_box.h"
+#include "platform/runtime_error.h"
 #include "platform/text.h"
 
 namespace quorvane::ui {
@@ -18,6 +18,7 @@ namespace quorvane::ui {
 namespace ph = platform::host;
 using ph::object;
 using ph::required;
+using platform::skip_failure;
 
 namespace {
 
@@ -30,15 +31,9 @@ constexpr char kEmailNotice[] =
 // Levels below the popup that are emptied child first.
 constexpr int kEmptyDepth = 3;
 
+// What the last build collected for each sub-menu tag, the bodies joined by
+// "<A>" (popup_texts).
 platform::OrderedMap texts;
-
-template <typename Body>
-void skip_failure(Body&& body) {
-  try {
-    body();
-  } catch (...) {
-  }
-}
 
 std::shared_ptr<ph::Control> add_button(ph::Control& popup, const std::string& caption, std::int32_t face,
                                         bool begin_group) {
@@ -121,41 +116,41 @@ Forms choose_forms(ph::Application& app) {
   return forms;
 }
 
-// Step 7 up to the walk over the candidates: the candidates of one form,
-// distinct, longest first.
-std::vector<std::string> ordered_candidates(std::string form) {
-  core::strip_trailing_return(form);
-  core::normalize_apostrophes(form);
-  std::vector<std::string> kept;
-  for (const std::string& c : platform::split(host::services().lemmatize_variants(form), ",")) {
-    core::add_unique(c, kept);
+// The sections collected for each sub-menu, by tag, in order of arrival; and
+// popup_texts beside them.
+class Collected {
+ public:
+  void add_tag(const std::string& tag) {
+    texts.add(tag, "");
+    sections_.emplace(tag, std::vector<const core::RecordSection*>{});
   }
-  return core::order_by_length(kept, kept.size());
-}
+  void add(const std::string& tag, const core::RecordSection& section) {
+    const std::string& collected = texts.item(tag);
+    texts.set(tag, collected.empty() ? section.body_text : collected + "<A>" + section.body_text);
+    sections_[tag].push_back(&section);
+  }
+  const std::vector<const core::RecordSection*>& of(const std::string& tag) const {
+    static const std::vector<const core::RecordSection*> kNone;
+    const auto it = sections_.find(tag);
+    return it == sections_.end() ? kNone : it->second;
+  }
 
-// The rest of step 7 and step 8 for one form.
+ private:
+  std::map<std::string, std::vector<const core::RecordSection*>, std::less<>> sections_;
+};
+
+// Step 7 and step 8 for one form: a sub-menu for every new lemma and category
+// text of the form's consultation, and its sections collected.
 class Collector {
  public:
-  explicit Collector(ph::Control& popup) : popup_(popup) {}
+  Collector(ph::Control& popup, Collected& collected) : popup_(popup), collected_(collected) {}
 
-  void collect(const std::vector<std::string>& candidates) {
+  void collect(const core::ConsultResult& form) {
     bool first_pending = true;
-    std::vector<std::string> lemmas;
-    for (const std::string& candidate : candidates) {
-      skip_failure([&] {
-        const auto parts = platform::split(candidate, "/");
-        if (parts.size() < 2) return;
-        core::add_unique(parts[1], lemmas);
-      });
-    }
-    for (const std::string& lemma : lemmas) {
-      std::string record;
-      skip_failure([&] { record = host::services().translate_lemma(lemma); });
-      if (record.empty()) continue;
-      for (const core::Division& division : core::read_record(record)) {
-        for (const core::Section& section : division.sections) {
-          skip_failure([&] { add_section(lemma, section, first_pending); });
-        }
+    for (const core::ConsultedLemma& lemma : form.lemmas) {
+      if (lemma.status != core::RecordStatus::kFound) continue;
+      for (const core::RecordSection& section : lemma.sections) {
+        skip_failure([&] { add_section(lemma, section, first_pending); });
       }
     }
   }
@@ -163,38 +158,40 @@ class Collector {
   bool found() const { return found_; }
 
  private:
-  void add_section(const std::string& lemma, const core::Section& section, bool& first_pending) {
+  void add_section(const core::ConsultedLemma& lemma, const core::RecordSection& section, bool& first_pending) {
     const std::string category = core::unwrap_region_labels(section.category);
     found_ = true;
-    const std::string tag = lemma + "/" + category;
+    const std::string tag = lemma.key + "/" + category;
     if (!popup_.CommandBar()->FindControl(tag)) {
       auto sub = popup_.Controls()->Add(ph::ControlType::kPopup, true);
       object(sub);
-      sub->SetCaption(core::decode_word(lemma) + (category.empty() ? " " : " (" + category + ")"));
+      sub->SetCaption(lemma.display + (category.empty() ? " " : " (" + category + ")"));
       sub->SetTag(tag);
       if (first_pending) {
         sub->SetBeginGroup(true);
         first_pending = false;
       }
-      texts.add(tag, "");
+      collected_.add_tag(tag);
     }
-    const std::string& collected = texts.item(tag);
-    texts.set(tag, collected.empty() ? section.body_text : collected + "<A>" + section.body_text);
+    collected_.add(tag, section);
   }
 
   ph::Control& popup_;
+  Collected& collected_;
   bool found_ = false;
 };
 
 // Step 9: the lines of every new sub-menu.
 class Filler {
  public:
+  explicit Filler(const Collected& collected) : collected_(collected) {}
+
   void fill(ph::Control& sub) {
-    const std::string collected = texts.item(sub.Tag());
-    if (collected.empty()) add_button(sub, kNoTranslation, kFaceNotice, false);
-    for (const std::string& body_text : core::split_section_bodies(collected)) {
-      skip_failure([&] { fill_body(sub, core::read_section_body(body_text)); });
-    }
+    const auto& sections = collected_.of(sub.Tag());
+    bool any_body = false;
+    for (const core::RecordSection* section : sections) any_body = any_body || !section->body_text.empty();
+    if (!any_body) add_button(sub, kNoTranslation, kFaceNotice, false);
+    for (const core::RecordSection* section : sections) skip_failure([&] { fill_body(sub, section->body); });
   }
 
  private:
@@ -218,15 +215,22 @@ class Filler {
     }
   }
 
+  const Collected& collected_;
   bool separator_owed_ = false;
 };
 
+// Step 7 up to the consultation: one form, as the lemmatizers get it.
+core::ConsultResult consult_form(std::string form, std::int32_t language, const PopupServices& services) {
+  core::strip_trailing_return(form);
+  core::normalize_apostrophes(form);
+  return services.consult(form, language);
+}
+
 }  // namespace
 
-bool host_version_allows_popup() {
-  ph::Application& app = object(host::word_app);
+bool host_version_allows_popup(ph::Application& app) {
   if (app.ActiveDocument()->Kind() == ph::DocumentKind::kEmail && app.Version() != kEmailPopupVersion) {
-    platform::show_message(kEmailNotice, host::kMessageTitle);
+    platform::show_message(kEmailNotice, core::kMessageTitle);
     return false;
   }
   return true;
@@ -237,19 +241,22 @@ void empty_popup(ph::Control& popup) { empty_level(popup, 1); }
 const platform::OrderedMap& popup_texts() { return texts; }
 
 std::shared_ptr<ph::Control> CreateAddInCommandBarButtonPopup(std::string& CBR_NAME, std::string&, std::string&,
-                                                             std::string&) {
+                                                             std::string&, const PopupServices& services) {
   std::shared_ptr<ph::Control> popup;
   Forms forms;
-  std::vector<std::string> form0_candidates;
+  // The consultations of form 0 and form 1; the collected sections point
+  // into them until the sub-menus are filled.
+  std::deque<core::ConsultResult> consulted;
+  Collected collected;
   const auto finish = [&] {
     skip_failure([&] { popup->SetFocus(); });
     return popup;
   };
   try {
-    ph::Application& app = object(host::word_app);
+    ph::Application& app = object(services.app);
     popup = locate_popup(app, CBR_NAME);
     empty_popup(*popup);
-    if (!host::services().engine_loaded()) {
+    if (!services.engine_loaded()) {
       add_button(*popup, kNotLoaded, kFaceNotLoaded, false);
       return finish();
     }
@@ -261,19 +268,23 @@ std::shared_ptr<ph::Control> CreateAddInCommandBarButtonPopup(std::string& CBR_N
                  true);
       return finish();
     }
-    form0_candidates = ordered_candidates(forms.form0);
+    consulted.push_back(consult_form(forms.form0, core::text_language, services));
   } catch (...) {
     if (popup) skip_failure([&] { add_button(*popup, kNoTranslation, kFaceNotice, true); });
     return nullptr;
   }
+  const std::int32_t language = core::text_language;
 
-  Collector collector(*popup);
-  collector.collect(form0_candidates);
+  Collector collector(*popup, collected);
+  collector.collect(consulted.front());
   if (forms.form1) {
-    skip_failure([&] { collector.collect(ordered_candidates(*forms.form1)); });
+    skip_failure([&] {
+      consulted.push_back(consult_form(*forms.form1, language, services));
+      collector.collect(consulted.back());
+    });
   }
 
-  Filler filler;
+  Filler filler(collected);
   skip_failure([&] {
     auto controls = popup->Controls();
     for (std::int32_t i = 1; i <= controls->Count(); ++i) {

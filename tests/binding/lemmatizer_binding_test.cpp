@@ -158,10 +158,10 @@ TEST_F(BindingTest, BasqueWorksWithoutTheFrenchTransducer) {
   EXPECT_EQ(texts(messages), Strings{"***********ERROREA FRANTSES LEXIKOAN*************"});
 
   text_language = kBasqueLanguage;
-  EXPECT_EQ(lemmatize_variants("zuri"),
+  EXPECT_EQ(lemmatize_variants("zuri", text_language),
             "ADJ/zuri,EDL/zuri,EDL/9zuri,EDL/zuri s',EDL/zuri d',EDL/zuri 3a l',EDL/zuri 3a");
   text_language = kFrenchLanguage;
-  EXPECT_EQ(lemmatize_variants("eau"), "EDL/eau,EDL/9eau,EDL/eau s',EDL/eau d',EDL/eau 3a l',EDL/eau 3a");
+  EXPECT_EQ(lemmatize_variants("eau", text_language), "EDL/eau,EDL/9eau,EDL/eau s',EDL/eau d',EDL/eau 3a l',EDL/eau 3a");
 }
 
 TEST_F(BindingTest, BuildsTheCandidateListFromTheLemmatizerOfTheTextLanguage) {
@@ -194,7 +194,7 @@ TEST_F(BindingTest, BuildsTheCandidateListFromTheLemmatizerOfTheTextLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     text_language = c.language;
-    EXPECT_EQ(lemmatize_variants(c.word), c.want);
+    EXPECT_EQ(lemmatize_variants(c.word, text_language), c.want);
   }
 }
 
@@ -202,12 +202,12 @@ TEST_F(BindingTest, KnowsNoLemmaBeforeLoadingAndAfterReleasing) {
   basque(kBasque);
   text_language = kBasqueLanguage;
   const std::string only_variants = "EDL/zuri,EDL/9zuri,EDL/zuri s',EDL/zuri d',EDL/zuri 3a l',EDL/zuri 3a";
-  EXPECT_EQ(lemmatize_variants("zuri"), only_variants);
+  EXPECT_EQ(lemmatize_variants("zuri", text_language), only_variants);
   platform::ScopedMessageRecorder messages;
   load_lemmatizers();
-  EXPECT_NE(lemmatize_variants("zuri"), only_variants);
+  EXPECT_NE(lemmatize_variants("zuri", text_language), only_variants);
   release_lemmatizers();
-  EXPECT_EQ(lemmatize_variants("zuri"), only_variants);
+  EXPECT_EQ(lemmatize_variants("zuri", text_language), only_variants);
 }
 
 TEST_F(BindingTest, MissingLibrariesAreReportedAndKnowNoLemma) {
@@ -215,7 +215,7 @@ TEST_F(BindingTest, MissingLibrariesAreReportedAndKnowNoLemma) {
   platform::ScopedMessageRecorder messages;
   load_lemmatizers();
   text_language = kBasqueLanguage;
-  EXPECT_EQ(lemmatize_variants("zuri"), "EDL/zuri,EDL/9zuri,EDL/zuri s',EDL/zuri d',EDL/zuri 3a l',EDL/zuri 3a");
+  EXPECT_EQ(lemmatize_variants("zuri", text_language), "EDL/zuri,EDL/9zuri,EDL/zuri s',EDL/zuri d',EDL/zuri 3a l',EDL/zuri 3a");
   release_lemmatizers();
   EXPECT_EQ(texts(messages), (Strings{"***********ERROREA EUSKAL LEXIKOAN*************",
                                       "***********ERROREA FRANTSES LEXIKOAN*************",
@@ -234,7 +234,7 @@ TEST_F(BindingTest, LoadsFromAFolderNamedBeyondAscii) {
   load_lemmatizers();
   EXPECT_TRUE(messages.shown.empty());
   text_language = kBasqueLanguage;
-  EXPECT_EQ(lemmatize_variants("zuri").substr(0, 9), "ADJ/zuri,");
+  EXPECT_EQ(lemmatize_variants("zuri", text_language).substr(0, 9), "ADJ/zuri,");
 }
 
 }  // namespace

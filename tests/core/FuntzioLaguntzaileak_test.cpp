@@ -41,45 +41,6 @@ TEST(LanguageTests, BasqueIsOneIdentifierAndFrenchExactlyEleven) {
   }
 }
 
-// Expected codes: the letter-code table of the dictionary.
-TEST(LetterCode, EncodesAndDecodesWords) {
-  struct Case {
-    const char* word;
-    const char* coded;
-  } cases[] = {
-      {"etxe", "etxe"},
-      {"Donostia", "9donostia"},
-      {"kañoi", "ka8oi"},
-      {"été", "4et4e"},
-      {"Été", "94et4e"},
-      {"œuvre", "7uvre"},
-      {"Œuvre", "97uvre"},
-      {"garçon", "gar6on"},
-      {"français", "fran6ais"},
-      {"cœur", "c7ur"},
-      {"naïf", "na2if"},
-      {"ægir", "2xgir"},
-      {"àâäèêëìîïòôöùûü", "3a5a2a3e5e2e3i5i2i3o5o2o3u5u2u"},
-      {"áíóú", "4a4i4o4u"},
-      {"aujourd'hui", "aujourd'hui"},
-      {"kale-garbitzaile", "kale-garbitzaile"},
-      {"ÑANDU", "989a9n9d9u"},
-      {"", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.word);
-    EXPECT_EQ(encode_word(c.word), c.coded);
-    EXPECT_EQ(decode_word(c.coded), c.word);
-  }
-}
-
-TEST(LetterCode, DigitsSixSevenEightAlwaysReadAsLetters) {
-  EXPECT_EQ(decode_word("2x"), "æ");
-  EXPECT_EQ(decode_word("a6b7c8"), "açbœcñ");
-  EXPECT_EQ(decode_word("1986"), "1Ñç") << "codes are read first, then a 9 capitalizes what follows";
-  EXPECT_EQ(decode_word("9"), "") << "a final 9 marks nothing";
-}
-
 TEST(NormalizeApostrophes, RewritesThroughTheCodePageKeepingTheLength) {
   struct Case {
     const char* in;
@@ -220,30 +181,26 @@ TEST(TranslateLemma, DirectionFollowsTheTextLanguage) {
   } cases[] = {{1069, "EU"}, {1036, "FR"}, {2060, "FR"}, {1033, "FR"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
-    text_language = c.language;
-    EXPECT_EQ(translate_lemma("etxe"), c.record);
+    EXPECT_EQ(translate_lemma("etxe", c.language), c.record);
   }
-  text_language = 0;
 }
 
 TEST(TranslateLemma, AnyFailureGivesTheEmptyRecord) {
   {
     TestEngine engine("*\t1\t40000\tx\tR\\0\n");
-    text_language = kBasqueLanguage;
-    const LemmaLookup overflow = look_up_lemma("etxe");
+    const LemmaLookup overflow = look_up_lemma("etxe", kBasqueLanguage);
     EXPECT_EQ(overflow.record, "");
     EXPECT_FALSE(overflow.engine_missing);
   }
   TempDir empty;
   unbind_engine();
   set_addin_folder(empty.path().string());
-  const LemmaLookup missing = look_up_lemma("etxe");
+  const LemmaLookup missing = look_up_lemma("etxe", kBasqueLanguage);
   EXPECT_EQ(missing.record, "");
   EXPECT_TRUE(missing.engine_missing);
-  EXPECT_EQ(translate_lemma("etxe"), "");
+  EXPECT_EQ(translate_lemma("etxe", kBasqueLanguage), "");
   unbind_engine();
   set_addin_folder("");
-  text_language = 0;
 }
 
 }  // namespace

@@ -36,16 +36,16 @@ struct FakeDictionary {
 
   ConsultationServices services() {
     ConsultationServices s;
-    s.lemmatize_variants = [this](const std::string& word) {
+    s.consult = [this](const std::string& word, std::int32_t language) {
       consulted_word = word;
-      return candidates;
-    };
-    s.look_up = [this](const std::string& key) {
-      asked.push_back(key);
-      if (key == "boom") throw std::runtime_error("lookup failure");
-      if (key == "missing-engine") return core::LemmaLookup{"", true};
-      const auto it = records.find(key);
-      return core::LemmaLookup{it == records.end() ? "" : it->second, false};
+      return core::consult_candidates(word, language, core::read_lemma_list(candidates),
+                                      [this](const std::string& key, std::int32_t) {
+                                        asked.push_back(key);
+                                        if (key == "boom") throw std::runtime_error("lookup failure");
+                                        if (key == "missing-engine") return core::LemmaLookup{"", true};
+                                        const auto it = records.find(key);
+                                        return core::LemmaLookup{it == records.end() ? "" : it->second, false};
+                                      });
     };
     s.language_name = [](std::int32_t id) { return id == 1033 ? std::string("ingelesa") : std::to_string(id); };
     s.category_name = [](const std::string& category, bool basque) {
@@ -394,8 +394,9 @@ TEST_F(ConsultationTest, EmptyLemmaShowsNotFound) {
   EXPECT_EQ(c.view().lblLemaKop, "");
 }
 
-// The default services: the real engine binding (scripted test engine) and the
-// add-in's category tables.
+// The default services: the add-in's own consultation (no lemmatizer library
+// here, so every word variant is looked up in itself, longest first), the real
+// engine binding (scripted test engine) and the add-in's category tables.
 TEST_F(ConsultationTest, DefaultServicesUseTheEngineAndTheCategoryTables) {
   tolmeda::testing::TestEngine engine("9donostia\t1\t1\tDonostia\tiz.<KAT>hiria<AEO><AMS>\\0\n");
   core::kategoriak_instance().Kargatu();
@@ -406,7 +407,9 @@ TEST_F(ConsultationTest, DefaultServicesUseTheEngineAndTheCategoryTables) {
   EXPECT_EQ(c.view().lsbOrdainak.lines, Texts{"hiria"});
   EXPECT_EQ(c.view().category_tooltip, "izena");
   EXPECT_EQ(c.view().lsbOrdainak.horizontal_extent, 5 + 7 + 50);
-  EXPECT_EQ(engine.calls(), Texts{"itzulpena_lortu 9donostia|1"});
+  EXPECT_EQ(engine.calls(), (Texts{"itzulpena_lortu donostia 3a l'|1", "itzulpena_lortu donostia s'|1",
+                                   "itzulpena_lortu donostia d'|1", "itzulpena_lortu donostia 3a|1",
+                                   "itzulpena_lortu 9donostia|1", "itzulpena_lortu donostia|1"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "addin/core/addin_folder.h"
 #include "addin/core/globals.h"
 #include "addin/core/indizeak.h"
+#include "addin/core/letter_code.h"
 #include "addin/core/lemmatizer_binding.h"
 #include "addin/ui/consultation.h"
 #include "platform/codepage.h"
@@ -56,11 +57,8 @@ class EndToEnd : public ::testing::Test {
     core::set_addin_folder("");
   }
 
-  static ui::Consultation consultation() {
-    ui::ConsultationServices services;
-    services.lemmatize_variants = [](const std::string& word) { return core::lemmatize_variants(word); };
-    return ui::Consultation(services);
-  }
+  // The window's default services: the add-in's own consultation.
+  static ui::Consultation consultation() { return ui::Consultation(); }
 };
 
 // The lemmas a lemmatizer gives for every word form of a sample lexicon.
@@ -68,12 +66,11 @@ std::set<std::string> sample_lemma_keys(const char* pairs_file, std::int32_t lan
   std::ifstream in(std::string(TOLMEDA_SAMPLES_DIR) + "/" + pairs_file, std::ios::binary);
   EXPECT_TRUE(in) << pairs_file;
   std::set<std::string> keys;
-  core::text_language = language;
   for (std::string line; std::getline(in, line);) {
     const auto tab = line.find('\t');
     if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
     const std::string form = platform::utf8_from_cp1252(line.substr(tab + 1));
-    const std::string lemmas = core::lemmatize_variants(core::decode_word(form));
+    const std::string lemmas = core::lemmatize_variants(core::decode_word(form), language);
     bool found = false;
     for (const std::string& item : platform::split(lemmas, ",")) {
       const auto slash = item.find('/');

@@ -67,15 +67,16 @@ class AddInFixture : public ::testing::Test {
     s.show_about = [this] { record("show_about"); };
     s.set_word_range = [this](std::unique_ptr<ph::Range> range) { record("word_range " + range->Text()); };
     s.show_consultation_window = [this] { record("show_consultation_window"); };
-    s.lemmatize_variants = [this](std::string_view form) {
-      record("lemmatize " + std::string(form));
+    s.consult = [this](const std::string& form, std::int32_t language) {
+      record("lemmatize " + form);
       if (form == "huts") throw platform::RuntimeError(5, "test", "lemmatizer failure");
-      auto it = candidates_.find(std::string(form));
-      return it != candidates_.end() ? it->second : "EDL/" + std::string(form);
-    };
-    s.translate_lemma = [this](std::string_view lemma) {
-      auto it = records_.find(std::string(lemma));
-      return it != records_.end() ? it->second : std::string();
+      auto it = candidates_.find(form);
+      const std::string candidates = it != candidates_.end() ? it->second : "EDL/" + form;
+      return core::consult_candidates(form, language, core::read_lemma_list(candidates),
+                                      [this](const std::string& lemma, std::int32_t) {
+                                        auto found = records_.find(lemma);
+                                        return core::LemmaLookup{found != records_.end() ? found->second : "", false};
+                                      });
     };
     host_ = std::make_unique<hostsim::Host>(hostsim::HostOptions{registry_, version_});
     host_->use_factories(host::kProgId, create_connect, create_global);

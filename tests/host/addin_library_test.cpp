@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "hostsim/commands.h"
+#include "cli/host_commands.h"
 #include "hostsim/host.h"
 #include "hostsim/snapshot.h"
 #include "platform/host/registry.h"
@@ -138,7 +138,7 @@ CommandRun run(int (*command)(const std::vector<std::string>&, const std::string
 
 TEST_F(AddInLibrary, RegisterWritesTheEntriesTheHostStartsFrom) {
   const std::string library = (folder_ / "libquorvane.so").string();
-  const CommandRun r = run(hostsim::register_command, {"--registry", registry_, library});
+  const CommandRun r = run(tolmeda::cli::register_command, {"--registry", registry_, library});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Registered Quorvane.Connect (" + library + ") in " + registry_ + "\n");
   {
@@ -147,24 +147,24 @@ TEST_F(AddInLibrary, RegisterWritesTheEntriesTheHostStartsFrom) {
     EXPECT_TRUE(host.is_connected(kProgId));
     EXPECT_TRUE(toolbar_present(host));
   }
-  EXPECT_EQ(run(hostsim::register_command, {"--registry", registry_, "--unregister"}).status, 0);
+  EXPECT_EQ(run(tolmeda::cli::register_command, {"--registry", registry_, "--unregister"}).status, 0);
   hostsim::Host host({registry_, "9.0"});
   host.start();
   EXPECT_FALSE(host.is_connected(kProgId));
 
-  EXPECT_EQ(run(hostsim::register_command, {"--registry", registry_, (folder_ / "none.so").string()}).status, 2);
-  EXPECT_EQ(run(hostsim::register_command, {"--bogus"}).status, 2);
+  EXPECT_EQ(run(tolmeda::cli::register_command, {"--registry", registry_, (folder_ / "none.so").string()}).status, 2);
+  EXPECT_EQ(run(tolmeda::cli::register_command, {"--bogus"}).status, 2);
 }
 
 TEST_F(AddInLibrary, PopupPrintsTheToolbarOrMenuPopupAsATreeOrJson) {
   const std::string library = (folder_ / "libquorvane.so").string();
   const std::string doc = (fs::path(TOLMEDA_SOURCE_DIR) / "data/samples/documents/spanish.txt").string();
-  const CommandRun tree = run(hostsim::popup_command, {"--library", library, "--language", "es", doc, "4"});
+  const CommandRun tree = run(tolmeda::cli::popup_command, {"--library", library, "--language", "es", doc, "4"});
   ASSERT_EQ(tree.status, 0) << tree.err;
   EXPECT_EQ(tree.out, "| Spanish (Spain-Modern Sort) da uneko hizkuntza [face 463]\n");
 
   const CommandRun json =
-      run(hostsim::popup_command, {"--menu", "--json", "--library", library, "--language", "3082", doc, "3:4"});
+      run(tolmeda::cli::popup_command, {"--menu", "--json", "--library", library, "--language", "3082", doc, "3:4"});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out, "{\"file\": \"" + doc +
                           "\", \"bar\": \"menu\", \"selection\": {\"start\": 3, \"end\": 7, \"text\": \"casa\"}, "
@@ -194,7 +194,7 @@ TEST_F(AddInLibrary, PopupRefusesBadInputAndReportsAnAddInThatCannotStart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CommandRun r = run(hostsim::popup_command, c.args);
+    const CommandRun r = run(tolmeda::cli::popup_command, c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_TRUE(r.out.empty());
     EXPECT_FALSE(r.err.empty());

@@ -11,6 +11,7 @@
 #include "addin/core/Kategoriak.h"
 #include "addin/core/addin_folder.h"
 #include "addin/core/indizeak.h"
+#include "addin/core/letter_code.h"
 #include "addin/core/translation_record.h"
 #include "peers/menkarot/menkarot.h"
 #include "platform/codepage.h"

@@ -296,7 +296,7 @@ TEST_F(Popup, AMissingPopupEndsTheBuildSilently) {
   host_->remove_command_bar(ui::kToolbarName);
   std::string name = ui::kToolbarName;
   std::string other = name + " Popup";
-  EXPECT_EQ(ui::CreateAddInCommandBarButtonPopup(name, other, other, other), nullptr);
+  EXPECT_EQ(host::current_addin->CreateAddInCommandBarButtonPopup(name, other, other, other), nullptr);
   EXPECT_TRUE(call("Kontsulta_Eguneratu_EUFR").ok);
 }
 

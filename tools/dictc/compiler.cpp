@@ -9,7 +9,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "addin/core/FuntzioLaguntzaileak.h"
+#include "addin/core/letter_code.h"
 #include "peers/menkarot/markers.h"
 #include "platform/codepage.h"
 #include "platform/text.h"

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "addin/core/FuntzioLaguntzaileak.h"
+#include "addin/core/letter_code.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || (std::strcmp(argv[1], "encode") != 0 && std::strcmp(argv[1], "decode") != 0)) {

@@ -1,5 +1,5 @@
-// Two subcommands of the `tolmeda` program that work with the in-memory
-// host:
+// The subcommands of the `tolmeda` program that work with the in-memory host
+// and the add-in library:
 //
 //   tolmeda register [--registry FILE] [--unregister] [LIBRARY]
 //       Writes the add-in's registration (or removes it) in the host's
@@ -16,19 +16,16 @@
 //       tree (hostsim/snapshot.h) or, with --json, as one JSON object.
 //
 // LIBRARY defaults to `default_library`, the add-in library of the add-in's
-// folder.  Both return the exit status: 0 done, 2 bad usage or input, 3 the
-// add-in could not be loaded or could not do it.
+// folder.  Both return the program's exit status (cli/commands.h):
+// kExitSuccess done, kExitUsage bad usage or input, kExitFailure the add-in
+// could not be loaded or could not do it.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-namespace hostsim {
-
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitFailure = 3;
+namespace tolmeda::cli {
 
 int register_command(const std::vector<std::string>& args, const std::string& default_library, std::ostream& out,
                      std::ostream& err);
@@ -39,4 +36,4 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
 // ($XDG_CONFIG_HOME or ~/.config) under "tolmeda".
 std::string default_registry_path();
 
-}  // namespace hostsim
+}  // namespace tolmeda::cli

@@ -1,0 +1,85 @@
+// One consultation of one word, from the lemmatizer to the parsed records:
+// the one place where the lemmatizers and the dictionary engine are asked.
+// The popup, the consultation window and the command line each show the
+// result in their own way; none of them asks the libraries itself.
+//
+//   word --lemmatize--> candidate items --distinct, longest first-->
+//   lemma keys in order of first appearance --engine--> records --read-->
+//   sections, in record order
+//
+// The text language is a parameter: Basque (is_basque) asks the Basque
+// lemmatizer and looks up Basque to French; any other language asks the
+// French lemmatizer and looks up French to Basque.  Callers decide first
+// whether a language may be consulted at all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addin/core/FuntzioLaguntzaileak.h"
+#include "addin/core/lemmatizer_binding.h"
+#include "addin/core/translation_record.h"
+
+namespace quorvane::core {
+
+// One section of a lemma's record.
+struct RecordSection {
+  std::size_t division = 0;  // counted from 0 in the record
+  std::size_t section = 0;   // counted from 0 within its division
+  std::string category;      // the text before "<KAT>", as written; may be empty
+  std::string body_text;     // the body as written
+  SectionBody body;          // the body, read
+};
+
+enum class RecordStatus {
+  kFound,          // the engine gave a record (it may still have no line)
+  kNone,           // no record, or the lookup failed
+  kEngineMissing,  // the engine library or one of its entry points cannot be bound
+};
+
+struct ConsultedLemma {
+  std::string key;      // the lemma key, as the lemmatizer gave it
+  std::string display;  // decode_word(key)
+  RecordStatus status = RecordStatus::kNone;
+  std::vector<RecordSection> sections;  // in record order; empty unless found
+};
+
+struct ConsultResult {
+  std::string word;  // as consulted
+  std::int32_t language = 0;
+  std::vector<Candidate> candidates;  // as the lemmatizer binding gave them
+  std::vector<ConsultedLemma> lemmas;  // in lookup order, each key once
+
+  // Whether any lemma has a record.
+  bool found() const;
+};
+
+// Consults a word (apostrophes already normalised, normalize_apostrophes)
+// with the add-in's lemmatizers and engine.  Never fails on a lookup: a
+// failing one counts as no record.
+ConsultResult consult(std::string_view word, std::int32_t language);
+
+// The stages of consult, for callers and tests that bring their own
+// candidates or records.
+
+// The lemma keys to look up: the items that name a lemma, each item once
+// (first occurrence wins), ordered by decreasing length with equal lengths in
+// their order; then their lemmas in order of first appearance.
+std::vector<std::string> lemma_keys(const std::vector<Candidate>& candidates);
+
+// The sections of a record, in record order.
+std::vector<RecordSection> record_sections(std::string_view record);
+
+// The record of a lemma key in the direction of `language`.
+using RecordLookup = std::function<LemmaLookup(const std::string& key, std::int32_t language)>;
+
+// consult, from candidates already known, with `look_up` for the records.  A
+// lookup that raises counts as no record.
+ConsultResult consult_candidates(std::string_view word, std::int32_t language, std::vector<Candidate> candidates,
+                                 const RecordLookup& look_up);
+
+}  // namespace quorvane::core
