@@ -6,6 +6,7 @@
 
 #include "addin/core/addin_folder.h"
 #include "addin/core/globals.h"
+#include "addin/core/lemmatizer_binding.h"
 #include "addin/core/settings.h"
 #include "addin/ui/help.h"
 #include "addin/ui/window_toolkit.h"
@@ -106,6 +107,7 @@ std::shared_ptr<ph::Application> frmInformazioGehiago::app() const {
 void frmInformazioGehiago::Load() {
   if (loaded_) return;
   ConsultationServices services;
+  services.lemmatize_variants = [](const std::string& word) { return core::lemmatize_variants(word); };
   services.text_width = [this](const std::string& text) {
     return view_ ? view_->text_width(text) : static_cast<int>(platform::utf8_length(text));
   };
