@@ -54,6 +54,9 @@ TEST_F(WindowTest, OpensOnTheWordAtTheSelectionAndFillsTheLists) {
   EXPECT_TRUE(state().lsbOrdainak.enabled);
   EXPECT_EQ(state().direction.left, "euskara");
   EXPECT_EQ(state().direction.arrow, ui::kPictureArrowBasqueToFrench);
+  EXPECT_EQ(state().lsbOrdainak.chosen, -1);
+  window().GotFocus("lsbOrdainak");  // the first line is chosen on entering the list
+  EXPECT_EQ(state().lsbOrdainak.chosen, 0);
   EXPECT_TRUE(messages_.shown.empty());
 }
 
