@@ -213,6 +213,27 @@ TEST_F(WidgetTest, EscapeClosesTheWindowAndTheDocumentStays) {
   EXPECT_EQ(selection_text(), "zuria ");
 }
 
+TEST_F(WidgetTest, MinimizingUnmarksAndRestoringReadsTheSelectionAgain) {
+  open_on("zuria");
+  widget()->showMinimized();
+  EXPECT_EQ(shown_marked(), "");
+  put_cursor_at("ikusi");
+  widget()->showNormal();
+  EXPECT_EQ(shown_marked(), "ikusi ");
+  EXPECT_EQ(control<QComboBox>("cmbLema")->currentText(), "ikusi");
+}
+
+TEST_F(WidgetTest, TheCloseBoxUnloadsTheWindow) {
+  open_on("zuria");
+  widget()->close();
+  EXPECT_FALSE(window().loaded());
+  // Opening it again makes a fresh window.
+  host::AddIn addin;
+  addin.Informazio_Gehiago_Erakutsi_EUFR();
+  EXPECT_TRUE(window().loaded());
+  EXPECT_EQ(shown_marked(), "zuria ");
+}
+
 TEST_F(WidgetTest, HelpButtonStartsTheViewerWithThePathAsOneArgument) {
   open_on("zuria");
   FakeHelpViewer viewer;
