@@ -7,6 +7,7 @@
 #include "addin/core/indizeak.h"
 #include "addin/core/lemmatizer_binding.h"
 #include "addin/core/settings.h"
+#include "addin/host/user_folder.h"
 
 namespace quorvane::host {
 namespace {
@@ -26,6 +27,7 @@ Services defaults() {
   s.translate_lemma = [](std::string_view lemma) { return core::translate_lemma(lemma); };
   s.addin_folder = [] { return core::addin_folder(); };
   s.support_email = [] { return core::addin_support_email(); };
+  s.user_data_folder = [] { return user_data_folder(); };
   // The add-in's windows are not part of it yet.
   s.unload_windows = [] {};
   s.show_about = [] {};
