@@ -26,6 +26,8 @@ import zipfile
 
 SKIP = 77
 SOFFICE = "/usr/lib/libreoffice/program/soffice.bin"
+# The exit status by which the office asks its launcher to start it again.
+RESTART = 81
 TOOLBAR = "private:resource/toolbar/addon_org.tolmeda.eufr.toolbar"
 TOOLBAR_MACRO = "KontsultaEguneratu"
 MENU_MACRO = "MenukoKontsultaEguneratu"
@@ -37,6 +39,7 @@ try:
     from com.sun.star.lang import Locale
     import unohelper
     from com.sun.star.ucb import XCommandEnvironment
+    from com.sun.star.task import XInteractionHandler
 except ImportError:
     uno = None
 
@@ -100,22 +103,27 @@ class Office:
         Office.count += 1
         self.pipe = "tolmeda_test_%d_%d" % (os.getpid(), Office.count)
         self.log = open(log, "ab")
-        self.process = subprocess.Popen(
-            [SOFFICE, "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck",
-             "-env:UserInstallation=" + uno.systemPathToFileUrl(profile),
-             "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe],
-            stdout=self.log, stderr=self.log, start_new_session=True)
+        command = [SOFFICE, "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck",
+                   "-env:UserInstallation=" + uno.systemPathToFileUrl(profile),
+                   "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe]
         local = uno.getComponentContext()
         resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
         deadline = time.time() + 60
+        self.process = subprocess.Popen(command, stdout=self.log, stderr=self.log, start_new_session=True)
         while True:
             try:
                 self.context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe)
                 break
             except Exception:
-                if time.time() > deadline or self.process.poll() is not None:
+                status = self.process.poll()
+                if status == RESTART:
+                    # A fresh profile is made, then the office asks to be
+                    # started again.
+                    self.process = subprocess.Popen(command, stdout=self.log, stderr=self.log,
+                                                    start_new_session=True)
+                elif time.time() > deadline or status is not None:
                     self.kill()
-                    raise RuntimeError("the office did not start")
+                    raise RuntimeError("the office did not start (exit status %s)" % status)
                 time.sleep(0.1)
         self.smgr = self.context.ServiceManager
         self.desktop = self.create("com.sun.star.frame.Desktop")
@@ -184,9 +192,18 @@ def move(cursor, count, expand):
 
 
 if uno is not None:
+    class Approve(unohelper.Base, XInteractionHandler):
+        """Says yes to installing, as a user clicking OK does."""
+
+        def handle(self, request):
+            for continuation in request.getContinuations():
+                if continuation.queryInterface(uno.getTypeByName("com.sun.star.task.XInteractionApprove")):
+                    continuation.select()
+                    return
+
     class CommandEnvironment(unohelper.Base, XCommandEnvironment):
         def getInteractionHandler(self):
-            return None
+            return Approve()
 
         def getProgressHandler(self):
             return None
