@@ -79,7 +79,9 @@ Any argument(const Sequence<Any>& args, const char* name) {
 // ---- Start-up job ------------------------------------------------------------
 
 // Run at the office's start and when a document opens: loads the add-in.  Its
-// "Command" argument also answers what the host holds: "Messages" (the
+// "Command" argument also answers what the host holds: "Started" (whether the
+// add-in was loaded before this call), "LoadMilliseconds" (how long loading
+// and starting it took), "Messages" (the
 // message boxes shown), "Log" (what went wrong in loading), "LastShown" (what
 // the last drop-down to open showed), "Popup" (runs the
 // pop-up macro "Macro" for the document of "Frame" and gives the pop-up's
@@ -92,9 +94,11 @@ class Startup : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServic
     Sequence<Any> args(arguments.getLength());
     for (sal_Int32 i = 0; i < arguments.getLength(); ++i) args[i] <<= arguments[i];
     office::WriterHost& host = office::WriterHost::instance();
-    host.start(context_);
     OUString command;
     argument(args, "Command") >>= command;
+    if (command == "Started") return Any(static_cast<sal_Bool>(host.started()));
+    host.start(context_);
+    if (command == "LoadMilliseconds") return Any(host.load_milliseconds());
     if (command == "Messages") {
       std::vector<OUString> texts;
       for (const auto& m : host.messages()) texts.push_back(ou(m.title + ": " + m.text));

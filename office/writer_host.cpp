@@ -31,6 +31,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "hostsim/command_bars.h"
@@ -766,7 +767,9 @@ void WriterHost::start(const Reference<css::uno::XComponentContext>& context) {
   }
   messages_service = std::make_unique<OfficeMessages>(*state_);
   loader_ = std::make_unique<AddInLoader>(addin_folder() + "/libquorvane.so", *messages_service);
+  const auto begin = std::chrono::steady_clock::now();
   loader_->connect(application_);
+  load_milliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
 void WriterHost::stop() {

@@ -41,6 +41,8 @@ class WriterHost {
   // Disconnects the add-in; the office is closing.
   void stop();
   bool started() const;
+  // How long the add-in's connection and start-up took.
+  double load_milliseconds() const { return load_milliseconds_; }
 
   // The document of `frame` becomes the active one, as clicking in its
   // window makes it.
@@ -70,6 +72,7 @@ class WriterHost {
   std::unique_ptr<AddInLoader> loader_;
   bool stopped_ = false;
   std::string last_shown_;
+  double load_milliseconds_ = 0;
 };
 
 }  // namespace office

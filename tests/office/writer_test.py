@@ -175,8 +175,11 @@ class Office:
         except subprocess.TimeoutExpired:
             self.kill()
             return None
+        finally:
+            self.log.close()
 
     def kill(self):
+        self.log.close()
         try:
             os.killpg(self.process.pid, signal.SIGKILL)
         except ProcessLookupError:
@@ -247,9 +250,12 @@ class WriterTest(unittest.TestCase):
         cls.profile = os.path.join(cls.work, "profile")
         # Install into the fresh profile, then start again so that the office
         # reads the extension's toolbar, menu and start-up job as it starts.
+        cls.office = None
         office = Office(cls.profile, cls.log)
-        office.install(cls.args.oxt)
-        office.close()
+        try:
+            office.install(cls.args.oxt)
+        finally:
+            office.close()
         cls.office = Office(cls.profile, cls.log)
 
     @classmethod
@@ -276,6 +282,8 @@ class WriterTest(unittest.TestCase):
 
     def test_drop_down_lists_what_the_in_memory_host_lists(self):
         office = self.office
+        # Loaded as the office started, before any document or command.
+        self.assertTrue(office.job("Started"))
         self.assertEqual(list(office.job("Log")), [])
         for name, markup, default, offset, length in CASES:
             for menu in (False, True):
@@ -388,8 +396,10 @@ class WriterTest(unittest.TestCase):
         self.assertIn(TITLE + ": ", run.stderr)
         profile = os.path.join(self.work, "broken-profile")
         office = Office(profile, self.log)
-        office.install(oxt)
-        office.close()
+        try:
+            office.install(oxt)
+        finally:
+            office.close()
         office = Office(profile, self.log)
         try:
             doc = office.writer("Etxe zuria.\n", "eu")
