@@ -81,7 +81,8 @@ Any argument(const Sequence<Any>& args, const char* name) {
 // Run at the office's start and when a document opens: loads the add-in.  Its
 // "Command" argument also answers what the host holds: "Started" (whether the
 // add-in was loaded before this call), "LoadMilliseconds" (how long loading
-// and starting it took), "Messages" (the
+// and starting it took), "MacroMilliseconds" (how long the last macro ran),
+// "Messages" (the
 // message boxes shown), "Log" (what went wrong in loading), "LastShown" (what
 // the last drop-down to open showed), "Popup" (runs the
 // pop-up macro "Macro" for the document of "Frame" and gives the pop-up's
@@ -99,6 +100,7 @@ class Startup : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServic
     if (command == "Started") return Any(static_cast<sal_Bool>(host.started()));
     host.start(context_);
     if (command == "LoadMilliseconds") return Any(host.load_milliseconds());
+    if (command == "MacroMilliseconds") return Any(host.macro_milliseconds());
     if (command == "Messages") {
       std::vector<OUString> texts;
       for (const auto& m : host.messages()) texts.push_back(ou(m.title + ": " + m.text));

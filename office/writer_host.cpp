@@ -802,7 +802,10 @@ MacroOutcome WriterHost::run_macro(const std::string& name) {
       if (dispatch == nullptr || !*dispatch) {
         raise_host_error(ph::kErrObjectNotSet, "Object variable or With block variable not set");
       }
+      const auto begin = std::chrono::steady_clock::now();
       (*dispatch)->Invoke(entry.definition.member);
+      macro_milliseconds_ =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
       return {};
     } catch (const platform::RuntimeError& e) {
       return {false, e.source() + ": " + e.description()};

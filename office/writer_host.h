@@ -50,6 +50,8 @@ class WriterHost {
 
   // Runs a macro of the installed templates, as a control does.
   MacroOutcome run_macro(const std::string& name);
+  // How long the last macro ran.
+  double macro_milliseconds() const { return macro_milliseconds_; }
   // The pop-up whose opening runs `macro`, anywhere on the command bars, or
   // null.
   std::shared_ptr<platform::host::Control> popup_of(const std::string& macro);
@@ -73,6 +75,7 @@ class WriterHost {
   bool stopped_ = false;
   std::string last_shown_;
   double load_milliseconds_ = 0;
+  double macro_milliseconds_ = 0;
 };
 
 }  // namespace office

@@ -10,7 +10,8 @@ fresh profile, starts the office and reports:
   (measured inside the office);
 - for a few words, the time to compute the "Kontsulta" drop-down's items
   (the add-in's pop-up macro and the host's view of the result, measured
-  from this program: one call across the office's bridge included).
+  from this program: one call across the office's bridge included), and the
+  macro's own time, measured inside the office.
 Targets: drop-down under 30 ms, loading under 300 ms.
 """
 import argparse
@@ -72,14 +73,16 @@ def main():
             doc = office.writer(markup, language)
             office.place(doc, offset, 0)
             frame = doc.CurrentController.Frame
-            times = []
+            times, inside = [], []
             for _ in range(args.runs):
                 begin = time.perf_counter()
                 office.job("Popup", Macro=w.TOOLBAR_MACRO, Frame=frame)
                 times.append((time.perf_counter() - begin) * 1000)
+                inside.append(office.job("MacroMilliseconds"))
             word = markup[:markup.index(" ")]
-            print("drop-down for %-10s median %.1f ms, max %.1f ms (%d runs)" %
-                  (word, statistics.median(times), max(times), args.runs))
+            print("drop-down for %-10s median %.1f ms, max %.1f ms; the add-in's macro alone median %.1f ms, "
+                  "max %.1f ms (%d runs)" % (word, statistics.median(times), max(times), statistics.median(inside),
+                                             max(inside), args.runs))
             doc.close(True)
     finally:
         office.close()
