@@ -79,14 +79,18 @@ Any argument(const Sequence<Any>& args, const char* name) {
 // ---- Start-up job ------------------------------------------------------------
 
 // Run at the office's start and when a document opens: loads the add-in.  Its
-// "Command" argument also answers what the host holds: "Started" (whether the
-// add-in was loaded before this call), "LoadMilliseconds" (how long loading
-// and starting it took), "MacroMilliseconds" (how long the last macro ran),
-// "Messages" (the
-// message boxes shown), "Log" (what went wrong in loading), "LastShown" (what
-// the last drop-down to open showed), "Popup" (runs the
-// pop-up macro "Macro" for the document of "Frame" and gives the pop-up's
-// controls as JSON, in the in-memory host's format).
+// "Command" argument also answers what the host holds, for tests and
+// benchmarks:
+//   "Started"            whether the add-in was loaded before this call;
+//   "LoadMilliseconds"   how long loading and starting it took;
+//   "MacroMilliseconds"  how long the last macro ran;
+//   "Messages"           the message boxes shown, "title: text";
+//   "Log"                what went wrong in loading;
+//   "LastShown"          what the last drop-down to open showed (JSON);
+//   "Show"               the pop-up of the macro "Macro" as it stands (JSON);
+//   "Popup"              runs the pop-up macro "Macro" for the document of
+//                        "Frame" and gives the pop-up's controls (JSON).
+// JSON is the in-memory host's (hostsim/snapshot.h).
 class Startup : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceInfo> {
  public:
   explicit Startup(Reference<XComponentContext> context) : context_(std::move(context)) {}
@@ -112,6 +116,12 @@ class Startup : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServic
       return Any(Sequence<OUString>(lines.data(), static_cast<sal_Int32>(lines.size())));
     }
     if (command == "LastShown") return Any(ou(host.last_shown()));
+    if (command == "Show") {
+      OUString macro;
+      argument(args, "Macro") >>= macro;
+      auto popup = host.popup_of(utf8(macro));
+      return Any(ou(popup ? hostsim::format_json(hostsim::snapshot(*popup->Controls())) : std::string("null")));
+    }
     if (command == "Popup") {
       Reference<css::frame::XFrame> frame;
       argument(args, "Frame") >>= frame;

@@ -24,6 +24,8 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/util/XCloseBroadcaster.hpp>
+#include <com/sun/star/util/XCloseListener.hpp>
 #include <com/sun/star/view/XSelectionChangeListener.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/implbase1.hxx>
@@ -106,7 +108,7 @@ struct MacroEntry {
   std::string owner;
 };
 
-struct HostState {
+struct HostState : std::enable_shared_from_this<HostState> {
   Reference<css::uno::XComponentContext> context;
   std::vector<std::shared_ptr<DocumentState>> documents;  // newest last
   std::weak_ptr<DocumentState> active_hint;
@@ -128,13 +130,15 @@ struct HostState {
     return nullptr;
   }
 
-  std::shared_ptr<DocumentState> track(const Reference<css::frame::XModel>& model) {
-    if (!model.is() || !is_writer(model)) return nullptr;
-    if (auto d = find(model)) return d;
-    auto d = std::make_shared<DocumentState>();
-    d->model = model;
-    documents.push_back(d);
-    return d;
+  // Starts following a Writer document: its closing is the host's
+  // DocumentBeforeClose, whether the user or a program closes it.
+  std::shared_ptr<DocumentState> track(const Reference<css::frame::XModel>& model);
+
+  void before_close(const std::shared_ptr<DocumentState>& doc);
+
+  void forget(const std::shared_ptr<DocumentState>& doc) {
+    doc->closed = true;
+    std::erase(documents, doc);
   }
 
   std::shared_ptr<DocumentState> active() {
@@ -200,6 +204,7 @@ struct HostState {
 namespace {
 
 // ---- Ranges -----------------------------------------------------------
+
 
 Reference<css::text::XTextViewCursor> view_cursor(const DocumentState& doc) {
   Reference<css::frame::XController> controller = doc.model->getCurrentController();
@@ -419,6 +424,56 @@ class WriterDocument : public ph::Document {
   std::shared_ptr<DocumentState> doc_;
 };
 
+// Asked before a document closes (by the user or by a program), told when it
+// has.
+class CloseListener : public cppu::WeakImplHelper1<css::util::XCloseListener> {
+ public:
+  CloseListener(std::weak_ptr<HostState> host, std::weak_ptr<DocumentState> doc)
+      : host_(std::move(host)), doc_(std::move(doc)) {}
+  void SAL_CALL queryClosing(const css::lang::EventObject&, sal_Bool) override {
+    auto host = host_.lock();
+    auto doc = doc_.lock();
+    if (host && doc && !doc->closed) host->before_close(doc);
+  }
+  void SAL_CALL notifyClosing(const css::lang::EventObject&) override {
+    auto host = host_.lock();
+    auto doc = doc_.lock();
+    if (host && doc) host->forget(doc);
+  }
+  void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+ private:
+  std::weak_ptr<HostState> host_;
+  std::weak_ptr<DocumentState> doc_;
+};
+
+}  // namespace
+
+std::shared_ptr<DocumentState> HostState::track(const Reference<css::frame::XModel>& model) {
+  if (!model.is() || !is_writer(model)) return nullptr;
+  if (auto d = find(model)) return d;
+  auto d = std::make_shared<DocumentState>();
+  d->model = model;
+  documents.push_back(d);
+  Reference<css::util::XCloseBroadcaster> closing(model, UNO_QUERY);
+  if (closing.is()) closing->addCloseListener(new CloseListener(weak_from_this(), d));
+  return d;
+}
+
+void HostState::before_close(const std::shared_ptr<DocumentState>& doc) {
+  // The add-in never cancels; a failing handler must not keep a document open.
+  WriterDocument document(shared_from_this(), doc);
+  bool cancel = false;
+  fire([&](ph::ApplicationEvents& sink) {
+    try {
+      sink.DocumentBeforeClose(document, cancel);
+    } catch (...) {
+    }
+  });
+}
+
+namespace {
+
 class WriterWindow : public ph::Window {
  public:
   WriterWindow(std::shared_ptr<HostState> host, std::shared_ptr<DocumentState> doc)
@@ -617,22 +672,8 @@ class OfficeListener
           listen_to_selection(doc);
           if (name != "OnViewCreated") host_->active_hint = doc;
         }
-      } else if (name == "OnPrepareUnload") {
-        auto doc = host_->find(model);
-        if (!doc || doc->closed) return;
-        WriterDocument document(host_, doc);
-        bool cancel = false;
-        host_->fire([&](ph::ApplicationEvents& sink) {
-          try {
-            sink.DocumentBeforeClose(document, cancel);
-          } catch (...) {
-          }
-        });
       } else if (name == "OnUnload") {
-        if (auto doc = host_->find(model)) {
-          doc->closed = true;
-          std::erase(host_->documents, doc);
-        }
+        if (auto doc = host_->find(model)) host_->forget(doc);
       }
     } catch (...) {
       // An event of the office never fails because of the add-in.

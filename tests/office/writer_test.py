@@ -212,6 +212,28 @@ if uno is not None:
             return None
 
 
+def close_after_escape(doc, office, windows=()):
+    """Closes a document once an open drop-down of its window has gone:
+    while a menu is open, the window refuses to close.  Escape goes to each
+    of `windows` and the document's window in turn."""
+    robot = office.create("com.sun.star.awt.Toolkit")
+    key = uno.createUnoStruct("com.sun.star.awt.KeyEvent")
+    key.KeyCode = 1281  # Escape
+    targets = list(windows) + [doc.CurrentController.Frame.ContainerWindow]
+    deadline = time.time() + 20
+    for attempt in range(1000):
+        key.Source = targets[attempt % len(targets)]
+        robot.keyPress(key)
+        robot.keyRelease(key)
+        time.sleep(0.3)
+        try:
+            doc.close(True)
+            return
+        except Exception:
+            if time.time() > deadline:
+                raise
+
+
 def menu_items(menu):
     """A popup menu as the in-memory host's snapshot minus what a menu cannot show."""
     items, group = [], False
@@ -322,6 +344,7 @@ class WriterTest(unittest.TestCase):
         office = self.office
         markup = "La maison blanche est belle.\n"
         doc = office.writer(markup, "fr")
+        toolbox = None
         try:
             office.place(doc, 4, 0)
             frame = doc.CurrentController.Frame
@@ -353,13 +376,8 @@ class WriterTest(unittest.TestCase):
                 shown = office.job("LastShown")
             want = json.loads(self.host_popup(markup, "fr", 4, 0).stdout)["controls"]
             self.assertEqual(json.loads(shown), want)
-            key = uno.createUnoStruct("com.sun.star.awt.KeyEvent")
-            key.Source = toolbox
-            key.KeyCode = 1281  # Escape
-            robot.keyPress(key)
-            robot.keyRelease(key)
         finally:
-            doc.close(True)
+            close_after_escape(doc, office, [toolbox] if toolbox is not None else [])
 
     def test_install_command_refuses_what_it_cannot_do(self):
         tolmeda = os.path.join(self.args.bin, "tolmeda")
@@ -380,9 +398,14 @@ class WriterTest(unittest.TestCase):
         doc = office.writer("Etxe zuria ikusi dugu.\n{{fr:La maison blanche.}}\n", "eu")
         office.place(doc, 1, 0)
         json.loads(office.job("Popup", Macro=TOOLBAR_MACRO, Frame=doc.CurrentController.Frame))
+        json.loads(office.job("Popup", Macro=MENU_MACRO, Frame=doc.CurrentController.Frame))
         doc.storeToURL(uno.systemPathToFileUrl(path), (PropertyValue("FilterName", 0, "writer8", 0),))
         text = doc.Text.getString()
+        self.assertNotEqual(json.loads(office.job("Show", Macro=TOOLBAR_MACRO)), [])
         doc.close(True)
+        # Closing a document empties the toolbar's drop-down, not the menu's.
+        self.assertEqual(json.loads(office.job("Show", Macro=TOOLBAR_MACRO)), [])
+        self.assertNotEqual(json.loads(office.job("Show", Macro=MENU_MACRO)), [])
         second = office.writer("Bigarren dokumentua.\n", "eu")
         self.assertEqual(office.close(), 0, "the office did not end cleanly")
         type(self).office = None
