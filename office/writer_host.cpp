@@ -759,8 +759,10 @@ std::string this_folder() {
   return slash == std::string::npos ? "." : file.substr(0, slash);
 }
 
-std::unique_ptr<OfficeMessages> messages_service;
-Reference<OfficeListener> listener;
+// Both live as long as the office's process, like the host itself: nothing of
+// the office's API may be released while the process ends.
+OfficeMessages* messages_service = nullptr;
+OfficeListener* listener = nullptr;
 
 }  // namespace
 
@@ -792,11 +794,12 @@ void WriterHost::start(const Reference<css::uno::XComponentContext>& context) {
   if (loader_ || stopped_ || !context.is()) return;
   state_->context = context;
   listener = new OfficeListener(state_, [this] { stop(); });
+  listener->acquire();
   try {
     Reference<css::document::XDocumentEventBroadcaster> events(
         css::frame::theGlobalEventBroadcaster::get(context), UNO_QUERY_THROW);
-    events->addDocumentEventListener(listener.get());
-    css::frame::Desktop::create(context)->addTerminateListener(listener.get());
+    events->addDocumentEventListener(listener);
+    css::frame::Desktop::create(context)->addTerminateListener(listener);
     // Documents open before the add-in started.
     Reference<css::container::XEnumeration> all =
         css::frame::Desktop::create(context)->getComponents()->createEnumeration();
@@ -806,7 +809,7 @@ void WriterHost::start(const Reference<css::uno::XComponentContext>& context) {
     }
   } catch (const css::uno::Exception&) {
   }
-  messages_service = std::make_unique<OfficeMessages>(*state_);
+  messages_service = new OfficeMessages(*state_);
   loader_ = std::make_unique<AddInLoader>(addin_folder() + "/libquorvane.so", *messages_service);
   const auto begin = std::chrono::steady_clock::now();
   loader_->connect(application_);
@@ -827,7 +830,7 @@ void WriterHost::activate(const Reference<css::frame::XFrame>& frame) {
   if (!controller.is()) return;
   if (auto doc = state_->track(controller->getModel())) {
     state_->active_hint = doc;
-    if (listener.is()) listener->listen_to_selection(doc);
+    if (listener != nullptr) listener->listen_to_selection(doc);
   }
 }
 
