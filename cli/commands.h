@@ -26,6 +26,8 @@ int run_lemmatize(const Arguments& arguments, std::ostream& out, std::ostream& e
 int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err);
 int run_register(const Arguments& arguments, std::ostream& out, std::ostream& err);
 int run_popup(const Arguments& arguments, std::ostream& out, std::ostream& err);
+int run_office_install(const Arguments& arguments, std::ostream& out, std::ostream& err);
+int run_office_uninstall(const Arguments& arguments, std::ostream& out, std::ostream& err);
 
 // Every subcommand, in the order the help lists them.
 inline const Command kCommands[] = {
@@ -42,6 +44,10 @@ inline const Command kCommands[] = {
      "FILE OFFSET[:LENGTH]",
      "open FILE in the in-memory host with the cursor at OFFSET, start the add-in and print its quick popup",
      run_popup},
+    {"office-install", "[--shared] [--oxt FILE]",
+     "install the LibreOffice Writer extension (build/tolmeda.oxt) for this user, or for every user (--shared)",
+     run_office_install},
+    {"office-uninstall", "[--shared]", "remove the LibreOffice Writer extension", run_office_uninstall},
 };
 
 }  // namespace tolmeda::cli

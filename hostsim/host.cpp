@@ -86,7 +86,7 @@ struct AppState {
     templates.push_back(t);
     for (const BarDefinition& bar_def : addin.definition.bars) {
       auto bar = bars->add_bar(bar_def.name, addin.path);
-      build(*bar->controls(), bar_def.controls, addin.path);
+      build_controls(*bar->controls(), bar_def.controls, addin.path);
     }
     for (const MacroDefinition& m : addin.definition.macros) {
       macros.push_back(MacroEntry{m, addin.definition.reference, addin.path});
@@ -103,17 +103,6 @@ struct AppState {
     addin.installed = false;
   }
 
-  static void build(ControlsImpl& into, const std::vector<ControlDefinition>& defs, const std::string& owner) {
-    for (const ControlDefinition& d : defs) {
-      auto c = into.add_owned(d.type, false, owner);
-      c->SetCaption(d.caption);
-      c->SetTag(d.tag);
-      if (d.type == ph::ControlType::kButton) c->SetFaceId(d.face_id);
-      c->SetBeginGroup(d.begin_group);
-      c->SetOnAction(d.action);
-      if (c->dropdown()) build(*c->dropdown()->controls(), d.controls, owner);
-    }
-  }
 };
 
 namespace {

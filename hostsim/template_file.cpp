@@ -6,9 +6,23 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "hostsim/command_bars.h"
 #include "platform/text.h"
 
 namespace hostsim {
+
+void build_controls(ControlsImpl& into, const std::vector<ControlDefinition>& definitions, const std::string& owner) {
+  for (const ControlDefinition& d : definitions) {
+    auto c = into.add_owned(d.type, false, owner);
+    c->SetCaption(d.caption);
+    c->SetTag(d.tag);
+    if (d.type == platform::host::ControlType::kButton) c->SetFaceId(d.face_id);
+    c->SetBeginGroup(d.begin_group);
+    c->SetOnAction(d.action);
+    if (c->dropdown()) build_controls(*c->dropdown()->controls(), d.controls, owner);
+  }
+}
+
 namespace {
 
 [[noreturn]] void bad(std::size_t line, const std::string& why) {

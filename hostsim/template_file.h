@@ -64,6 +64,12 @@ struct TemplateDefinition {
   std::vector<MacroDefinition> macros;
 };
 
+class ControlsImpl;
+
+// Adds the defined controls (and a pop-up's own, at every depth) to `into`,
+// made by `owner`, the template's full name.
+void build_controls(ControlsImpl& into, const std::vector<ControlDefinition>& definitions, const std::string& owner);
+
 // Throws std::invalid_argument naming the line for anything malformed.
 TemplateDefinition parse_template(std::string_view text);
 // Reads and parses a file; failures throw std::invalid_argument naming it.

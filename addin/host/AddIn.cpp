@@ -2,8 +2,8 @@
 
 #include "addin/host/globals.h"
 #include "addin/host/lifecycle.h"
-#include "addin/host/modFileNames.h"
 #include "addin/host/services.h"
+#include "addin/host/user_folder.h"
 #include "addin/ui/popup.h"
 #include "platform/host/errors.h"
 #include "platform/runtime_error.h"
@@ -91,7 +91,7 @@ ph::DispatchValue AddIn::Invoke(std::string_view member) {
 void AddIn::Startup(std::shared_ptr<ph::Application> host) {
   try {
     host_ = std::move(host);
-    const std::string path = MakeFileSpec(Folder(), kWorkingTemplate);
+    const std::string path = working_template_path();
     template_addin = ph::object(host_).AddIns()->Add(path, true);
     template_installed = true;
   } catch (...) {

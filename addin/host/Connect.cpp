@@ -1,12 +1,11 @@
 #include "addin/host/Connect.h"
 
-#include <filesystem>
-
 #include "addin/host/AddIn.h"
 #include "addin/host/globals.h"
 #include "addin/host/lifecycle.h"
 #include "addin/host/modFileNames.h"
 #include "addin/host/services.h"
+#include "addin/host/user_folder.h"
 #include "addin/ui/popup.h"
 #include "platform/host/errors.h"
 #include "platform/message_box.h"
@@ -31,9 +30,7 @@ void Connect::AddinInstance_OnConnection(const std::shared_ptr<ph::Application>&
   word_app = Application;
   unload_noticed = false;
   skip_failure([] {
-    const std::string folder = services().addin_folder();
-    std::filesystem::copy_file(MakeFileSpec(folder, kShippedTemplate), MakeFileSpec(folder, kWorkingTemplate),
-                               std::filesystem::copy_options::overwrite_existing);
+    copy_replacing(MakeFileSpec(services().addin_folder(), kShippedTemplate), working_template_path());
   });
   try {
     host_app_ = Application;
@@ -75,7 +72,7 @@ void Connect::WordInstantzia_DocumentBeforeClose(ph::Document&, bool&) {
     std::string name = ui::kToolbarName;
     std::string key = name + " Popup";
     RemoveAddInCommandBarButtonPopup(name, key);
-    ph::object(word_app).Templates()->Item(MakeFileSpec(services().addin_folder(), kWorkingTemplate))->SetSaved(true);
+    ph::object(word_app).Templates()->Item(working_template_path())->SetSaved(true);
   } catch (...) {
   }
 }

@@ -5,6 +5,7 @@
 #include "addin/host/AddIn.h"
 #include "addin/host/Connect.h"
 #include "addin/ui/window_toolkit.h"
+#include "platform/message_box.h"
 
 extern "C" {
 

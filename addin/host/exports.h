@@ -7,6 +7,11 @@
 //       library.  Null only when it cannot be made.
 //   platform::host::Dispatch* CreateGlobal(void);
 //       A new `Global`, owned the same way.
+//   void SetMessageBoxService(platform::MessageBoxService* service);
+//       Shows the add-in's messages through `service` (not owned; it must
+//       outlive the library's use of it, or be replaced by null first), the
+//       way a host with windows of its own shows them.  Null puts back the
+//       default, the standard error stream.
 //
 // and may hand the add-in its own ways of showing things:
 //
@@ -49,4 +54,4 @@ QUORVANE_EXPORT platform::MessageBoxService* QuorvaneSetMessageBoxService(platfo
 // The types of the exports, for hosts that bind them by name.
 using QuorvaneWindowViewsVersionFunction = int();
 using QuorvaneSetWindowToolkitFunction = void(quorvane::ui::WindowToolkit*);
-using QuorvaneSetMessageBoxServiceFunction = platform::MessageBoxService*(platform::MessageBoxService*);
+using QuorvaneSetMessageBoxServiceFunction = platform::host::SetMessageBoxServiceFunction;

@@ -10,6 +10,7 @@
 #include "addin/core/settings.h"
 #include "addin/host/globals.h"
 #include "addin/ui/windows.h"
+#include "addin/host/user_folder.h"
 
 namespace quorvane::host {
 namespace {
@@ -28,6 +29,7 @@ Services defaults() {
   s.unload_category_names = [] { core::kategoriak_instance().deskargatu(); };
   s.addin_folder = [] { return core::addin_folder(); };
   s.support_email = [] { return core::addin_support_email(); };
+  s.user_data_folder = [] { return user_data_folder(); };
   ui::set_window_application([] { return word_app; });
   s.unload_windows = [] { ui::unload_windows(); };
   s.show_about = [] { ui::about_window().Show(); };

@@ -33,6 +33,9 @@ struct Services {
   // settings.
   std::function<std::string()> addin_folder;
   std::function<std::string()> support_email;
+  // Where the add-in writes (the working template): the user's data folder,
+  // since the add-in's folder may be read-only.
+  std::function<std::string()> user_data_folder;
 
   // Windows: unload both; show the about window; hand the consultation
   // window its word; show it.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/application.h"
+#include "platform/message_box.h"
 
 namespace platform::host {
 
@@ -69,5 +70,10 @@ using CreateConnectFunction = AddInConnection*();
 using CreateGlobalFunction = Dispatch*();
 inline constexpr char kCreateConnectExport[] = "CreateConnect";
 inline constexpr char kCreateGlobalExport[] = "CreateGlobal";
+// Optional: a host whose messages should not go to the standard error stream
+// hands the library its own message-box service (not owned).
+// Returns the service it replaces (null when that was the library's own).
+using SetMessageBoxServiceFunction = platform::MessageBoxService*(platform::MessageBoxService*);
+inline constexpr char kSetMessageBoxServiceExport[] = "QuorvaneSetMessageBoxService";
 
 }  // namespace platform::host

@@ -44,6 +44,7 @@ class AddInFixture : public ::testing::Test {
 
     host::Services& s = host::services();
     s.addin_folder = [this] { return folder_.string(); };
+    s.user_data_folder = [this] { return folder_.string(); };
     s.support_email = [] { return std::string("laguntza@example.org"); };
     s.load_lemmatizers = [this] { record("load_lemmatizers"); };
     s.release_lemmatizers = [this] { record("release_lemmatizers"); };

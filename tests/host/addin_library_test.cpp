@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "addin/host/exports.h"
@@ -41,8 +42,20 @@ class AddInLibrary : public ::testing::Test {
     }
     fs::copy_file(TEST_ENGINE, folder_ / "libmenkarot.so");
     registry_ = (folder_ / "registry.ini").string();
+    // What the add-in writes goes to the user's data folder.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    saved_data_home_ = data != nullptr ? std::optional<std::string>(data) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+    fs::create_directories(folder_ / "data");
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override {
+    if (saved_data_home_) {
+      ::setenv("XDG_DATA_HOME", saved_data_home_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+    fs::remove_all(folder_);
+  }
 
   // Registers the copy as `tolmeda register` does.
   void register_library() {
@@ -64,6 +77,7 @@ class AddInLibrary : public ::testing::Test {
 
   fs::path folder_;
   std::string registry_;
+  std::optional<std::string> saved_data_home_;
 };
 
 TEST_F(AddInLibrary, StartsFromTheRegistryAndAnswersThroughItsGlobalObject) {
@@ -73,7 +87,9 @@ TEST_F(AddInLibrary, StartsFromTheRegistryAndAnswersThroughItsGlobalObject) {
   EXPECT_TRUE(host.log().empty()) << host.log().front();
   ASSERT_TRUE(host.is_connected(kProgId));
   EXPECT_TRUE(toolbar_present(host));
-  EXPECT_TRUE(fs::exists(folder_ / "Quorvane01.dot"));
+  // Not in the add-in's folder, which may be read-only (an unpacked extension).
+  EXPECT_TRUE(fs::exists(folder_ / "data/tolmeda/Quorvane01.dot"));
+  EXPECT_FALSE(fs::exists(folder_ / "Quorvane01.dot"));
   EXPECT_EQ(std::get<std::string>(host.call("Quorvane", "AddIn", "Version").value), "1.0");
   EXPECT_EQ(std::get<std::string>(host.call("Quorvane", "AddIn", "Folder").value), folder_.string());
   const auto word = host.call("Quorvane", "AddIn", "Word");
