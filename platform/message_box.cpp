@@ -23,6 +23,8 @@ MessageBoxService* set_message_box_service(MessageBoxService* service) {
   return previous;
 }
 
+MessageBoxService* default_message_box_service() { return &default_service; }
+
 void show_message(const std::string& text, const std::string& title, MessageIcon icon) {
   current_service->show(Message{text, title, icon});
 }

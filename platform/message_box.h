@@ -27,6 +27,8 @@ class MessageBoxService {
 // restores the default, which writes "title: text" lines to the standard error
 // stream.
 MessageBoxService* set_message_box_service(MessageBoxService* service);
+// The default service.
+MessageBoxService* default_message_box_service();
 
 void show_message(const std::string& text, const std::string& title,
                   MessageIcon icon = MessageIcon::kNone);

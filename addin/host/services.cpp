@@ -6,7 +6,10 @@
 #include "addin/core/addin_folder.h"
 #include "addin/core/indizeak.h"
 #include "addin/core/lemmatizer_binding.h"
+#include "addin/core/globals.h"
 #include "addin/core/settings.h"
+#include "addin/host/globals.h"
+#include "addin/ui/windows.h"
 
 namespace quorvane::host {
 namespace {
@@ -26,11 +29,17 @@ Services defaults() {
   s.translate_lemma = [](std::string_view lemma) { return core::translate_lemma(lemma); };
   s.addin_folder = [] { return core::addin_folder(); };
   s.support_email = [] { return core::addin_support_email(); };
-  // The add-in's windows are not part of it yet.
-  s.unload_windows = [] {};
-  s.show_about = [] {};
-  s.set_word_range = [](std::unique_ptr<platform::host::Range>) {};
-  s.show_consultation_window = [] {};
+  ui::set_window_application([] { return word_app; });
+  s.unload_windows = [] { ui::unload_windows(); };
+  s.show_about = [] { ui::about_window().Show(); };
+  s.set_word_range = [](std::unique_ptr<platform::host::Range> range) {
+    ui::consultation_window().set_word_range(std::move(range));
+  };
+  s.show_consultation_window = [] {
+    std::int16_t language = core::interface_language;
+    ui::consultation_window().InterfazekoHizkuntzaEzarri(language);
+    ui::consultation_window().Show();
+  };
   return s;
 }
 
