@@ -204,11 +204,14 @@ void CommandBarsView::build_toolbars(Built& built) {
 }
 
 // Adds one host control to a menu bar, menu or toolbar: a group start draws
-// a line before it, unless it comes first.  A pop-up becomes a menu that
-// runs the pop-up's macro and fills itself each time it opens.
+// a line before it, unless it comes first.  (A menu keeps the line of its
+// first control too, so that it holds what the host's pop-up holds; a menu
+// draws no line at its top.)  A pop-up becomes a menu that runs the pop-up's
+// macro and fills itself each time it opens.
 void CommandBarsView::add_control(QWidget* into, const std::shared_ptr<ph::Control>& control, bool first,
                                   QObject* owner, Built* built) {
-  if (control->BeginGroup() && !first && !into->actions().isEmpty()) {
+  const bool line_kept = qobject_cast<QMenu*>(into) != nullptr || (!first && !into->actions().isEmpty());
+  if (control->BeginGroup() && line_kept) {
     auto* line = new QAction(owner);
     line->setSeparator(true);
     into->addAction(line);

@@ -98,9 +98,10 @@ void DocumentView::reload() {
 }
 
 std::int32_t DocumentView::language_for_insertion(std::int32_t at) const {
-  const auto& text = doc_->content.text;
-  if (at > 0 && text[at - 1] != hostsim::kParagraphMark) return doc_->content.languages[at - 1];
-  if (at < doc_->size() && text[at] != hostsim::kParagraphMark) return doc_->content.languages[at];
+  // Typing goes on in the language it was in, across a paragraph mark typed
+  // too; at the very start it takes the language of what follows.
+  if (at > 0) return doc_->content.languages[at - 1];
+  if (at < doc_->size()) return doc_->content.languages[at];
   return default_language_;
 }
 

@@ -23,9 +23,10 @@ class DocumentView : public QPlainTextEdit {
  public:
   explicit DocumentView(QWidget* parent = nullptr);
 
-  // Shows `doc` (null: no document; the editor is then read-only and empty).
-  // Text typed in takes the language of the character before it, or
-  // `default_language` at the start of a paragraph in it.
+  // Shows `doc` (null: no document; the editor is then read-only and empty)
+  // whose text is in `default_language` wherever it is not tinted.  Text
+  // typed in takes the language of the character before it (at the very
+  // start, of the one after it).
   void show_document(std::shared_ptr<hostsim::DocumentState> doc, std::int32_t default_language);
   const std::shared_ptr<hostsim::DocumentState>& host_document() const { return doc_; }
   std::int32_t default_language() const { return default_language_; }

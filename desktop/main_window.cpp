@@ -19,6 +19,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "addin/host/exports.h"
 #include "desktop/addins_dialog.h"
 #include "desktop/command_bars_view.h"
 #include "desktop/document_view.h"
@@ -374,7 +375,25 @@ void MainWindow::status_bar_changed(const std::string& text) {
 
 void MainWindow::command_bars_changed() { bars_->schedule_refresh(); }
 
-void MainWindow::addin_library_loaded(std::string_view, platform::DynamicLibrary&) {}
+void MainWindow::AddInMessages::show(const platform::Message& message) {
+  platform::show_message(message.text, message.title, message.icon);
+}
+
+void MainWindow::addin_library_loaded(std::string_view prog_id, platform::DynamicLibrary& library) {
+  // A library that shows windows and messages takes the window's own ways
+  // of showing them, when it was built against the same window views.
+  try {
+    auto* version = library.entry<QuorvaneWindowViewsVersionFunction>("QuorvaneWindowViewsVersion");
+    if (version() != quorvane::ui::kWindowViewsVersion) {
+      std::cerr << "tolmeda-desktop: " << prog_id << " was built for other window views; its windows stay hidden\n";
+      return;
+    }
+    library.entry<QuorvaneSetWindowToolkitFunction>("QuorvaneSetWindowToolkit")(&toolkit_);
+    library.entry<QuorvaneSetMessageBoxServiceFunction>("QuorvaneSetMessageBoxService")(&addin_messages_);
+  } catch (const platform::RuntimeError&) {
+    // Not such a library: it shows nothing of its own.
+  }
+}
 
 void MainWindow::WindowSelectionChange(ph::Range&) { editor_->follow_host_selection(); }
 

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "addin/ui/qt/qt_toolkit.h"
 #include "desktop/own_registry.h"
 #include "hostsim/host.h"
 #include "platform/host/application.h"
+#include "platform/message_box.h"
 
 class QComboBox;
 class QLabel;
@@ -53,6 +55,8 @@ class MainWindow : public QMainWindow, private hostsim::HostListener, private pl
   QComboBox& language_list() { return *language_list_; }
   // The add-ins' notice on the status bar.
   QString notice() const;
+  // The toolkit that makes the add-in's windows here.
+  quorvane::ui::qt::QtWindowToolkit& window_toolkit() { return toolkit_; }
   bool is_modified() const { return modified_; }
 
   // Starts the host: it connects the registered add-ins.  Failures to load
@@ -99,7 +103,15 @@ class MainWindow : public QMainWindow, private hostsim::HostListener, private pl
   void update_title();
   void report_host_log();
 
+  // Shows an add-in's messages through the window's own message-box service.
+  class AddInMessages : public platform::MessageBoxService {
+   public:
+    void show(const platform::Message& message) override;
+  };
+
   DesktopOptions options_;
+  quorvane::ui::qt::QtWindowToolkit toolkit_;
+  AddInMessages addin_messages_;
   std::optional<OwnRegistry> own_registry_;
   std::unique_ptr<hostsim::Host> host_;
   platform::host::EventSubscription events_;

@@ -8,7 +8,10 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
+#include "addin/ui/qt/window_pictures.h"
 #include "desktop/command_bars_view.h"
 #include "desktop/document_view.h"
 #include "desktop/main_window.h"
@@ -21,8 +24,35 @@ namespace {
 constexpr char kAddInToolbar[] = "Tolmeda EU/FR Hiztegia";
 constexpr char kPopupTag[] = "Kontsulta";
 
+constexpr char kConsultationButton[] = "Informazio gehiago";
+constexpr char kAboutButton[] = "Tolmeda EU/FR Hiztegiari buruz";
+
 void settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// Selects the first word of four letters or more in `language`.
+void select_word_in(hostsim::DocumentState& doc, std::int32_t language) {
+  for (const hostsim::Span& word : doc.words) {
+    std::int32_t end = word.start;
+    while (end < word.end && hostsim::is_letter(doc.content.text[end])) ++end;
+    if (end - word.start >= 4 && doc.content.languages[word.start] == language) {
+      doc.select(word.start, end);
+      return;
+    }
+  }
+  throw std::runtime_error("the document has no word in language " + std::to_string(language));
+}
+
+void trigger(QToolBar& toolbar, const char* caption) {
+  for (QAction* action : toolbar.actions()) {
+    if (action->text() == QString::fromUtf8(caption)) {
+      action->trigger();
+      settle();
+      return;
+    }
+  }
+  throw std::runtime_error(std::string("the add-in's toolbar has no \"") + caption + "\"");
 }
 
 }  // namespace
@@ -107,7 +137,25 @@ QStringList take_screenshots(MainWindow& window, const QString& dir, int offset,
     error = QObject::tr("cannot write %1").arg(file);
     return {};
   }
-  return {file};
+  QStringList written = {file};
+
+  // The add-in's windows, opened from its toolbar as a user opens them.
+  quorvane::ui::qt::WindowPictureSteps steps;
+  steps.open_consultation = [&](std::int32_t language) {
+    select_word_in(*doc, language);
+    window.editor().follow_host_selection();
+    trigger(*toolbar, kConsultationButton);
+  };
+  steps.open_about = [&] { trigger(*toolbar, kAboutButton); };
+  try {
+    for (const std::string& f : quorvane::ui::qt::save_window_pictures(window.window_toolkit(), dir.toStdString(), steps)) {
+      written.push_back(QString::fromStdString(f));
+    }
+  } catch (const std::exception& e) {
+    error = QString::fromStdString(e.what());
+    return {};
+  }
+  return written;
 }
 
 }  // namespace tolmeda::desktop
