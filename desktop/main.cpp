@@ -21,7 +21,7 @@
 #include <iostream>
 
 #include "desktop/main_window.h"
-#include "desktop/message_boxes.h"
+#include "addin/ui/qt/message_boxes.h"
 #include "desktop/screenshots.h"
 #include "hostsim/languages.h"
 #include "platform/runtime_error.h"
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   options.language = text_language->id;
 
   // Message boxes would wait for a click that never comes off the screen.
-  tolmeda::desktop::QtMessageBoxes boxes;
+  quorvane::ui::qt::QtMessageBoxes boxes;
   MessageService service(screenshots ? nullptr : &boxes);
   std::unique_ptr<tolmeda::desktop::MainWindow> window;
   try {

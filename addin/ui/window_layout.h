@@ -64,7 +64,7 @@ inline constexpr std::array kConsultationLayout = {
   ControlPlace{"cmdItzuli",             ControlKind::kButton,        Surface::kConsultTab, 5640,  600, 1575,  495, 5},
   ControlPlace{"cmdGarbitu",            ControlKind::kButton,        Surface::kConsultTab, 5640, 1200, 1575,  495, 6},
   // Below the tabs.
-  ControlPlace{"lblLema",               ControlKind::kLabel,         Surface::kWindow,      240, 2880,  615,  255, 13},
+  ControlPlace{"lblLema",               ControlKind::kLabel,         Surface::kWindow,      240, 2880,  660,  255, 13},
   ControlPlace{"lblLemaKop",            ControlKind::kLabel,         Surface::kWindow,      870, 2880,  735,  255, -1},
   ControlPlace{"cmbLema",               ControlKind::kDropDown,      Surface::kWindow,      240, 3120, 1815,  315, 14},
   ControlPlace{"lblKategoria",          ControlKind::kLabel,         Surface::kWindow,      240, 3600,  975,  255, 15},

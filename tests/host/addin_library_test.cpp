@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "addin/host/exports.h"
 #include "hostsim/commands.h"
 #include "hostsim/host.h"
 #include "hostsim/snapshot.h"
+#include "platform/dynamic_library.h"
 #include "platform/host/registry.h"
 #include "platform/runtime_error.h"
 
@@ -91,6 +94,74 @@ TEST_F(AddInLibrary, StartsFromTheRegistryAndAnswersThroughItsGlobalObject) {
   host.quit();
   EXPECT_FALSE(host.is_connected(kProgId));
   EXPECT_TRUE(host.log().empty());
+}
+
+// Views that keep what the add-in shows them.
+struct RecordedWindows : quorvane::ui::WindowToolkit {
+  struct Consultation : quorvane::ui::ConsultationWindowView {
+    explicit Consultation(RecordedWindows& owner) : owner(owner) {}
+    void render(const quorvane::ui::ConsultationWindowState& state) override { owner.last_state = state; }
+    void show_window() override { ++owner.shown; }
+    bool is_minimized() const override { return false; }
+    int text_width(std::string_view text) const override { return static_cast<int>(text.size()) * 7; }
+    void unload() override { ++owner.unloaded; }
+    RecordedWindows& owner;
+  };
+  struct About : quorvane::ui::AboutWindowView {
+    explicit About(RecordedWindows& owner) : owner(owner) {}
+    void show_window() override { ++owner.shown; }
+    void unload() override { ++owner.unloaded; }
+    RecordedWindows& owner;
+  };
+  quorvane::ui::ConsultationWindowView* create_consultation_view(quorvane::ui::ConsultationWindowEvents&) override {
+    return &views.emplace_back(*this);
+  }
+  quorvane::ui::AboutWindowView* create_about_view(const quorvane::ui::AboutWindowContent& content,
+                                                   quorvane::ui::AboutWindowEvents&) override {
+    about_title = content.title;
+    return &abouts.emplace_back(*this);
+  }
+  std::deque<Consultation> views;
+  std::deque<About> abouts;
+  quorvane::ui::ConsultationWindowState last_state;
+  std::string about_title;
+  int shown = 0;
+  int unloaded = 0;
+};
+
+TEST_F(AddInLibrary, AHostInstallsItsMessageBoxesAndItsWindowToolkit) {
+  register_library();
+  hostsim::Host host({registry_, "9.0"});
+  host.start();
+  ASSERT_TRUE(host.is_connected(kProgId));
+  platform::DynamicLibrary library((folder_ / "libquorvane.so").string());
+  auto* version = library.entry<QuorvaneWindowViewsVersionFunction>("QuorvaneWindowViewsVersion");
+  auto* set_messages = library.entry<QuorvaneSetMessageBoxServiceFunction>("QuorvaneSetMessageBoxService");
+  auto* set_toolkit = library.entry<QuorvaneSetWindowToolkitFunction>("QuorvaneSetWindowToolkit");
+  EXPECT_EQ(version(), quorvane::ui::kWindowViewsVersion);
+
+  platform::MessageRecorder messages;
+  EXPECT_EQ(set_messages(&messages), nullptr);  // the add-in's own was in use
+  ASSERT_TRUE(host.call("Quorvane", "AddIn", "Informazio_Gehiago_Erakutsi_EUFR").ok);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "Ireki ezazu dokumentu bat bertako esaldia aztertzeko.");
+
+  RecordedWindows windows;
+  set_toolkit(&windows);
+  host.open_document("Etxe zuria.\n");
+  host.select(5, 5);
+  ASSERT_TRUE(host.call("Quorvane", "AddIn", "Informazio_Gehiago_Erakutsi_EUFR").ok);
+  ASSERT_EQ(windows.views.size(), 1u);
+  EXPECT_EQ(windows.shown, 1);
+  EXPECT_EQ(windows.last_state.rtxtHitzaEtaIngurunea.text, "Etxe zuria.\r");
+  EXPECT_EQ(windows.last_state.title, "Tolmeda EU/FR Hiztegia");
+  ASSERT_TRUE(host.call("Quorvane", "AddIn", "About_Leihoa_Erakutsi_EUFR").ok);
+  EXPECT_EQ(windows.about_title, "Tolmeda EU/FR Hiztegia");
+  // Disconnection unloads both windows.
+  host.quit();
+  EXPECT_EQ(windows.unloaded, 2);
+  set_toolkit(nullptr);
+  EXPECT_EQ(set_messages(nullptr), &messages);
 }
 
 TEST_F(AddInLibrary, WithoutACategoryFileStartUpEndsAndTheAddInIsTerminated) {

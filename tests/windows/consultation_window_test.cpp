@@ -4,10 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "addin/ui/frmBuruz.h"
 #include "platform/host/errors.h"
@@ -56,6 +54,9 @@ TEST_F(WindowTest, OpensOnTheWordAtTheSelectionAndFillsTheLists) {
   EXPECT_TRUE(state().lsbOrdainak.enabled);
   EXPECT_EQ(state().direction.left, "euskara");
   EXPECT_EQ(state().direction.arrow, ui::kPictureArrowBasqueToFrench);
+  EXPECT_EQ(state().lsbOrdainak.chosen, -1);
+  window().GotFocus("lsbOrdainak");  // the first line is chosen on entering the list
+  EXPECT_EQ(state().lsbOrdainak.chosen, 0);
   EXPECT_TRUE(messages_.shown.empty());
 }
 
@@ -412,66 +413,38 @@ TEST_F(WindowTest, ErrorsOfTheHostAreReportedByNumber) {
   }
 }
 
-// A stand-in help viewer that writes its arguments, one a line.
 class HelpTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    if (IsSkipped()) return;
-    folder_ = std::filesystem::temp_directory_path() / ("quorvane help " + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    record_ = folder_ / "argv.txt";
-    const auto viewer = folder_ / "viewer.sh";
-    std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record_.string()
-                          << ".part'\nmv '" << record_.string() << ".part' '" << record_.string() << "'\n";
-    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
-    std::ofstream(folder_ / "Quorvane.ini") << "[Help]\nViewer=" << viewer.string() << "\n";
-    std::ofstream(folder_ / "TolmedaEuFr_eu.hlp") << "<html></html>";
-    std::ofstream(folder_ / "TolmedaEuFr_fr.hlp") << "<html></html>";
-    previous_folder_ = core::addin_folder();
-    core::set_addin_folder(folder_.string());
+    if (!IsSkipped()) viewer_ = std::make_unique<FakeHelpViewer>();
   }
   void TearDown() override {
-    if (!previous_folder_.empty()) core::set_addin_folder(previous_folder_);
-    std::filesystem::remove_all(folder_);
+    viewer_.reset();
     WindowTest::TearDown();
   }
-
-  // The viewer's arguments, once it has written them.
-  std::vector<std::string> viewer_arguments() {
-    for (int i = 0; i < 500 && !std::filesystem::exists(record_); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::vector<std::string> lines;
-    std::ifstream in(record_);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::filesystem::remove(record_);
-    return lines;
-  }
-
-  std::filesystem::path folder_;
-  std::filesystem::path record_;
-  std::string previous_folder_;
+  std::vector<std::string> viewer_arguments() { return viewer_->arguments(); }
+  std::unique_ptr<FakeHelpViewer> viewer_;
 };
 
 TEST_F(HelpTest, HelpStartsTheViewerWithThePathAsOneArgument) {
   window().Load();
   window().Click("cmdLaguntza");
-  EXPECT_THAT(viewer_arguments(), ElementsAre((folder_ / "TolmedaEuFr_eu.hlp").string()));
+  EXPECT_THAT(viewer_arguments(), ElementsAre((viewer_->folder() / "TolmedaEuFr_eu.hlp").string()));
   window().Click("cmdHizkuntzaAldatu");
   window().Click("cmdLaguntza");
-  EXPECT_THAT(viewer_arguments(), ElementsAre((folder_ / "TolmedaEuFr_fr.hlp").string()));
+  EXPECT_THAT(viewer_arguments(), ElementsAre((viewer_->folder() / "TolmedaEuFr_fr.hlp").string()));
   window().Click("cmdHizkuntzaAldatu");
   window().Click("cmdLaguntza");
-  EXPECT_THAT(viewer_arguments(), ElementsAre((folder_ / "TolmedaEuFr_eu.hlp").string()));
+  EXPECT_THAT(viewer_arguments(), ElementsAre((viewer_->folder() / "TolmedaEuFr_eu.hlp").string()));
   EXPECT_TRUE(messages_.shown.empty());
 }
 
 TEST_F(HelpTest, AViewerThatCannotStartOrAMissingFileIsReportedAndTheWindowStays) {
-  std::ofstream(folder_ / "Quorvane.ini") << "[Help]\nViewer=" << (folder_ / "no such viewer").string() << "\n";
+  std::ofstream(viewer_->folder() / "Quorvane.ini") << "[Help]\nViewer=" << (viewer_->folder() / "no such viewer").string() << "\n";
   window().Load();
   window().Click("cmdLaguntza");
-  std::filesystem::remove(folder_ / "TolmedaEuFr_eu.hlp");
+  std::filesystem::remove(viewer_->folder() / "TolmedaEuFr_eu.hlp");
   window().Click("cmdLaguntza");
   ASSERT_EQ(messages_.shown.size(), 2u);
   EXPECT_THAT(messages_.shown[0].text, HasSubstr("TolmedaEuFr_eu.hlp"));

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <thread>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -103,6 +108,51 @@ class WindowTest : public ::testing::Test {
   hostsim::Host host_;
   std::shared_ptr<platform::host::Document> doc_;
   platform::ScopedMessageRecorder messages_;
+};
+
+// An add-in's folder with both help files and a stand-in help viewer that
+// writes its arguments, one a line; its name holds a space.  The add-in
+// reads its settings from it while the object lives.
+class FakeHelpViewer {
+ public:
+  FakeHelpViewer() {
+    folder_ = std::filesystem::temp_directory_path() / ("quorvane help " + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    record_ = folder_ / "argv.txt";
+    const auto viewer = folder_ / "viewer.sh";
+    std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record_.string()
+                          << ".part'\nmv '" << record_.string() << ".part' '" << record_.string() << "'\n";
+    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+    std::ofstream(folder_ / "Quorvane.ini") << "[Help]\nViewer=" << viewer.string() << "\n";
+    std::ofstream(folder_ / "TolmedaEuFr_eu.hlp") << "<html></html>";
+    std::ofstream(folder_ / "TolmedaEuFr_fr.hlp") << "<html></html>";
+    previous_folder_ = core::addin_folder();
+    core::set_addin_folder(folder_.string());
+  }
+  ~FakeHelpViewer() {
+    core::set_addin_folder(previous_folder_);
+    std::filesystem::remove_all(folder_);
+  }
+
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // The viewer's arguments, once it has written them (the add-in does not
+  // wait for it).
+  std::vector<std::string> arguments() {
+    for (int i = 0; i < 500 && !std::filesystem::exists(record_); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<std::string> lines;
+    std::ifstream in(record_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::filesystem::remove(record_);
+    return lines;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path record_;
+  std::string previous_folder_;
 };
 
 }  // namespace quorvane::testing

@@ -101,6 +101,8 @@ void ConsultationWidget::build() {
   karpetak_->addTab("E&saldia aztertu");
   karpetak_->addTab("Ko&ntsultatu");
   karpetak_->setDrawBase(false);
+  karpetak_->setUsesScrollButtons(false);
+  karpetak_->setExpanding(false);
   karpetak_->move(tab_rect.topLeft());
   karpetak_->adjustSize();
   controls_.insert("karpetak", karpetak_);
@@ -110,9 +112,7 @@ void ConsultationWidget::build() {
   panel->setGeometry(tab_rect.adjusted(0, strip - 1, 0, 0));
   context_page_ = new QWidget(this);
   consult_page_ = new QWidget(this);
-  for (QWidget* page : {context_page_, consult_page_}) {
-    page->setGeometry(tab_rect.adjusted(1, strip, -1, -1));
-  }
+  for (QWidget* page : {context_page_, consult_page_}) page->setGeometry(tab_rect);
   // Positions inside a page count from the tab control's corner.
   const auto page_of = [&](Surface surface) -> QWidget* {
     return surface == Surface::kContextTab ? context_page_ : surface == Surface::kConsultTab ? consult_page_ : this;
@@ -159,6 +159,7 @@ void ConsultationWidget::build() {
         lsbOrdainak_ = new QListWidget(parent);
         lsbOrdainak_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         lsbOrdainak_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        lsbOrdainak_->setTextElideMode(Qt::ElideNone);
         widget = lsbOrdainak_;
         break;
       case ControlKind::kTextBox:
@@ -215,6 +216,8 @@ void ConsultationWidget::build() {
     setTabOrder(controls_.value(q(order[i - 1]->name)), controls_.value(q(order[i]->name)));
   }
   consult_page_->hide();
+  // The strip stays above the pages, which share its corner.
+  karpetak_->raise();
 }
 
 template <typename Forward>
@@ -268,6 +271,7 @@ void ConsultationWidget::render(const ConsultationWindowState& state) {
   const QSignalBlocker block_tabs(karpetak_);
   setWindowTitle(q(state.title));
   for (int tab = 0; tab < 2; ++tab) karpetak_->setTabText(tab, q(state.tab_captions[tab]));
+  karpetak_->resize(karpetak_->sizeHint());
   karpetak_->setCurrentIndex(state.tab);
   context_page_->setVisible(state.tab != 1);
   consult_page_->setVisible(state.tab == 1);
@@ -322,7 +326,15 @@ void ConsultationWidget::render_context_box(const ContextBoxState& box) {
   // The paragraph mark shows as a space, so that offsets stay as they are.
   text.replace(QChar('\r'), QChar(' '));
   const QSignalBlocker block(context_box_);
+  // Unmarked text is black and not bold, whatever the cursor carried.
+  context_box_->setCurrentCharFormat(QTextCharFormat());
   context_box_->setPlainText(text);
+  QTextCharFormat plain;
+  plain.setForeground(Qt::black);
+  plain.setFontWeight(QFont::Normal);
+  QTextCursor all(context_box_->document());
+  all.select(QTextCursor::Document);
+  all.setCharFormat(plain);
   const auto positions = utf16_positions(text);
   const auto at = [&](std::int32_t index) {
     return positions[static_cast<std::size_t>(std::clamp<std::int64_t>(index, 0, std::int64_t(positions.size()) - 1))];
