@@ -112,7 +112,7 @@ void CommandBarsView::schedule_refresh() {
 
 void CommandBarsView::refresh() {
   // An open menu may be one of those a rebuild would delete under it.
-  if (QApplication::activePopupWidget() != nullptr) {
+  if (QApplication::activePopupWidget() != nullptr || running_ > 0) {
     QTimer::singleShot(50, this, &CommandBarsView::schedule_refresh);
     return;
   }
@@ -262,7 +262,9 @@ void CommandBarsView::open(QMenu* menu, const std::shared_ptr<ph::Control>& popu
 
 void CommandBarsView::run(ph::Control& control) {
   const std::string macro = control.OnAction();
+  ++running_;
   const hostsim::MacroResult result = host_.click(control);
+  --running_;
   if (!result.ok) {
     emit macro_failed(tr("The macro %1 failed: %2 %3: %4")
                           .arg(text_of(macro))

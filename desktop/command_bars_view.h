@@ -78,6 +78,9 @@ class CommandBarsView : public QObject {
   std::unique_ptr<Built> built_;
   std::string shown_signature_;
   bool refresh_pending_ = false;
+  // Set while a control's macro runs: a message box it shows runs events,
+  // and the menu that opened may not be rebuilt under it.
+  int running_ = 0;
 };
 
 }  // namespace tolmeda::desktop

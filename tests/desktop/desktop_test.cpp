@@ -275,6 +275,36 @@ TEST_F(Desktop, TheToolbarPopupIsRebuiltAtEachOpeningAndListsWhatTolmedaPopupLis
   EXPECT_EQ(open_popup(), shown[0]);
 }
 
+TEST_F(Desktop, TheMenuBarsEntryListsWhatTolmedaPopupListsForTheMenu) {
+  const fs::path file = write("doc.txt", "Etxe zuria\n");
+  ASSERT_TRUE(window_->open_file(QString::fromStdString(file.string())));
+  put_cursor(6, 6);
+  window_->bars().refresh();
+  QMenu* menu = nullptr;
+  for (QAction* top : window_->menuBar()->actions()) {
+    if (top->text().toStdString() == kToolbar) menu = top->menu();
+  }
+  ASSERT_NE(menu, nullptr);
+  menu->popup(QPoint(0, 0));
+  settle();
+  QMenu* entry = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->text() == "Kontsulta EU/F&R") entry = a->menu();
+  }
+  ASSERT_NE(entry, nullptr);
+  entry->popup(QPoint(0, 0));
+  settle();
+  const std::string tree = hostsim::format_tree(snapshot_of(*entry));
+  entry->hide();
+  menu->hide();
+  settle();
+  const testing::ProgramRun run = testing::run_program(
+      TOLMEDA_PROGRAM, {"--addin-dir", addin_folder().string(), "popup", "--menu", file.string(), "6"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(tree.find("zuri (adj.) >"), std::string::npos) << tree;
+  EXPECT_EQ(tree, run.out);
+}
+
 TEST_F(Desktop, TheLanguageListSetsTheLanguageOfTheSelectionOrOfTheWordAtTheCursor) {
   ASSERT_TRUE(window_->open_text("etxe maison casa\n", "d.txt"));
   QComboBox& list = window_->language_list();
