@@ -17,7 +17,6 @@
 #include <QFileInfo>
 
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 
 #include "desktop/main_window.h"
@@ -58,13 +57,7 @@ int usage(const QCommandLineParser& parser, const QString& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool screenshots = false;
-  for (int i = 1; i < argc; ++i) screenshots = screenshots || std::strcmp(argv[i], "--screenshots") == 0;
-  // Pictures are drawn off the screen, with no display needed.
-  if (screenshots) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("tolmeda-desktop");
-
+  QCoreApplication::setApplicationName("tolmeda-desktop");
   QCommandLineParser parser;
   parser.setApplicationDescription("A stand-in for the word processor that loads the Tolmeda add-in.");
   parser.addHelpOption();
@@ -76,7 +69,11 @@ int main(int argc, char** argv) {
   const QCommandLineOption pictures("screenshots", "Draw the window into PNG files in DIR and end.", "DIR");
   parser.addOptions({addin_dir, registry, language, version, pictures});
   parser.addPositionalArgument("FILE", "A UTF-8 text file to open.", "[FILE]");
-  if (!parser.parse(QApplication::arguments())) return usage(parser, parser.errorText());
+  // The arguments are read before the display is opened, so that usage
+  // errors and --help need none.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(QString::fromLocal8Bit(argv[i]));
+  if (!parser.parse(arguments)) return usage(parser, parser.errorText());
   if (parser.isSet("help")) {
     std::cout << parser.helpText().toStdString();
     return kExitDone;
@@ -85,6 +82,11 @@ int main(int argc, char** argv) {
   if (files.size() > 1) return usage(parser, "one file at most");
   const hostsim::LanguageInfo* text_language = hostsim::find_language(parser.value(language).toStdString());
   if (text_language == nullptr) return usage(parser, "unknown language " + parser.value(language));
+
+  const bool screenshots = parser.isSet(pictures);
+  // Pictures are drawn off the screen, with no display needed.
+  if (screenshots) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
 
   tolmeda::desktop::DesktopOptions options;
   options.registry_path = parser.value(registry).toStdString();
