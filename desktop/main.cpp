@@ -49,8 +49,13 @@ class MessageService {
   platform::MessageBoxService* previous_;
 };
 
+// Without an application yet, Qt names no program in its help.
+std::string help_of(const QCommandLineParser& parser) {
+  return parser.helpText().replace("<executable_name>", "tolmeda-desktop").toStdString();
+}
+
 int usage(const QCommandLineParser& parser, const QString& why) {
-  std::cerr << "tolmeda-desktop: " << why.toStdString() << '\n' << parser.helpText().toStdString();
+  std::cerr << "tolmeda-desktop: " << why.toStdString() << '\n' << help_of(parser);
   return kExitUsage;
 }
 
@@ -75,7 +80,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) arguments.push_back(QString::fromLocal8Bit(argv[i]));
   if (!parser.parse(arguments)) return usage(parser, parser.errorText());
   if (parser.isSet("help")) {
-    std::cout << parser.helpText().toStdString();
+    std::cout << help_of(parser);
     return kExitDone;
   }
   const QStringList files = parser.positionalArguments();
