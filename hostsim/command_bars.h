@@ -130,6 +130,7 @@ class CommandBarsImpl : public platform::host::CommandBars {
   // Removes every bar and control that `owner` made.
   void remove_owned(const std::string& owner);
   const std::shared_ptr<BarsShared>& shared() const { return shared_; }
+  const std::vector<std::shared_ptr<CommandBarImpl>>& bars() const { return bars_; }
 
  private:
   std::shared_ptr<BarsShared> shared_;

@@ -233,6 +233,70 @@ DocumentText parse_document_text(std::string_view utf8, std::int32_t default_lan
   return out;
 }
 
+namespace {
+
+// One paragraph, final mark excluded, in the markup: a span for each run of
+// characters in a language other than the default.
+std::string format_paragraph(const DocumentText& content, std::size_t from, std::size_t to,
+                             std::int32_t default_language, std::size_t line) {
+  std::string out;
+  std::int32_t open = default_language;
+  for (std::size_t i = from; i < to; ++i) {
+    const std::int32_t language = content.languages[i];
+    if (language != open) {
+      if (open != default_language) out += "}}";
+      if (language != default_language) {
+        const LanguageInfo* info = find_language(language);
+        if (info == nullptr) bad_text(line, "no language tag for " + std::to_string(language));
+        out += "{{";
+        out += info->tag;
+        out += ':';
+      }
+      open = language;
+    }
+    platform::append_utf8(out, content.text[i]);
+  }
+  if (open != default_language) out += "}}";
+  return out;
+}
+
+}  // namespace
+
+std::string format_document_text(const DocumentText& content, std::int32_t default_language) {
+  if (find_language(default_language) == nullptr) {
+    throw std::invalid_argument("unknown language " + std::to_string(default_language));
+  }
+  if (content.languages.size() != content.text.size()) {
+    throw std::invalid_argument("the text and its languages differ in length");
+  }
+  std::string out;
+  std::size_t line = 1;
+  for (std::size_t from = 0; from < content.text.size(); ++line) {
+    std::size_t to = content.text.find(kParagraphMark, from);
+    if (to == std::u32string::npos) to = content.text.size();
+    std::string paragraph = format_paragraph(content, from, to, default_language, line);
+    // The markup has no escapes: a paragraph holding "{{" or a brace beside
+    // a span's edge would read back otherwise, so it is read back here.
+    bool same = false;
+    try {
+      const DocumentText back = parse_document_text(paragraph, default_language);
+      same = std::u32string_view(back.text).substr(0, back.text.size() - 1) ==
+                 std::u32string_view(content.text).substr(from, to - from) &&
+             std::equal(back.languages.begin(), back.languages.end() - 1, content.languages.begin() + from,
+                        content.languages.begin() + to);
+    } catch (const std::invalid_argument&) {
+    }
+    if (!same) {
+      bad_text(line, "the document markup cannot hold this line's braces (\"{{\", or a brace beside a stretch in "
+                     "another language)");
+    }
+    out += paragraph;
+    out += '\n';
+    from = to + 1;
+  }
+  return out;
+}
+
 std::string DocumentState::text(std::int32_t start, std::int32_t end) const {
   std::string out;
   for (std::int32_t i = std::max(start, 0); i < std::min(end, size()); ++i) platform::append_utf8(out, content.text[i]);
@@ -250,6 +314,39 @@ void DocumentState::select(std::int32_t start, std::int32_t end) {
   selection_start = start;
   selection_end = end;
   if (selection_changed) selection_changed();
+}
+
+void DocumentState::replace(std::int32_t start, std::int32_t end, std::u32string_view text, std::int32_t language) {
+  check_open();
+  if (start < 0 || start > end || end > size() - 1) {
+    throw std::invalid_argument("the characters " + std::to_string(start) + " to " + std::to_string(end) +
+                                " do not lie before the final paragraph mark of " + std::to_string(size()));
+  }
+  if (find_language(language) == nullptr) throw std::invalid_argument("unknown language " + std::to_string(language));
+  if (text.find(U'\n') != std::u32string_view::npos) {
+    throw std::invalid_argument("a line break in a document is the paragraph mark \"\\r\"");
+  }
+  const std::int64_t grown = static_cast<std::int64_t>(text.size()) - (end - start);
+  if (size() + grown > kMaxDocumentCharacters) throw std::invalid_argument("the text is too long");
+  const auto delta = static_cast<std::int32_t>(grown);
+  content.text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), text);
+  content.languages.erase(content.languages.begin() + start, content.languages.begin() + end);
+  content.languages.insert(content.languages.begin() + start, text.size(), language);
+  words = divide_words(content.text);
+  sentences = divide_sentences(content.text);
+  const auto moved = [&](std::int32_t p) { return p >= end ? p + delta : std::min(p, start); };
+  selection_start = moved(selection_start);
+  selection_end = moved(selection_end);
+}
+
+void DocumentState::set_language(std::int32_t start, std::int32_t end, std::int32_t language) {
+  check_open();
+  if (start < 0 || start > end || end > size()) {
+    throw std::invalid_argument("the characters " + std::to_string(start) + " to " + std::to_string(end) +
+                                " do not lie in the text of " + std::to_string(size()));
+  }
+  if (find_language(language) == nullptr) throw std::invalid_argument("unknown language " + std::to_string(language));
+  std::fill(content.languages.begin() + start, content.languages.begin() + end, language);
 }
 
 std::shared_ptr<DocumentState> make_document_state(std::string name, DocumentText content,

@@ -40,6 +40,15 @@ struct DocumentText {
 // that is not UTF-8 throws std::invalid_argument naming the line.
 DocumentText parse_document_text(std::string_view utf8, std::int32_t default_language);
 
+// Writes a text in the markup above, so that parse_document_text with the
+// same default language gives it back: each paragraph mark becomes "\n"
+// (the last one too), and each run of characters in another language a
+// span.  Paragraph marks are written without a language and read back in
+// the default one.  A text the markup cannot hold (one with "{{" in it, or
+// with a brace next to a span's edge) throws std::invalid_argument naming
+// the line, as does a character in a language the markup has no tag for.
+std::string format_document_text(const DocumentText& content, std::int32_t default_language);
+
 struct DocumentState {
   std::string name;
   platform::host::DocumentKind kind = platform::host::DocumentKind::kNotSpecified;
@@ -58,6 +67,18 @@ struct DocumentState {
   void check_open() const;
   // Moves the selection (clamped to the text) and reports the change.
   void select(std::int32_t start, std::int32_t end);
+
+  // Replaces the characters [start, end) with `text`, all in `language`, and
+  // divides the document again; as the user's typing does, without a
+  // selection change event.  A selection end at or after `end` moves with
+  // the text after it; one inside the replaced stretch moves to `start`.
+  // The final paragraph mark stays: `end` may not pass it.  Positions
+  // outside the text, a text that would grow past kMaxDocumentCharacters or
+  // an unknown language throw std::invalid_argument; nothing changes then.
+  void replace(std::int32_t start, std::int32_t end, std::u32string_view text, std::int32_t language);
+  // Sets the language of the characters [start, end).  Positions outside the
+  // text or an unknown language throw std::invalid_argument.
+  void set_language(std::int32_t start, std::int32_t end, std::int32_t language);
 };
 
 std::shared_ptr<DocumentState> make_document_state(std::string name, DocumentText content,

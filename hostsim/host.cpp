@@ -25,7 +25,6 @@ std::string file_name_of(std::string_view path) {
 }
 
 constexpr char kNormalTemplate[] = "Normal.dot";
-constexpr char kMenuBar[] = "Menu Bar";
 
 }  // namespace
 
@@ -56,6 +55,11 @@ struct AppState {
   std::vector<MacroEntry> macros;
   std::weak_ptr<ph::Document> customization_context;
   std::shared_ptr<std::vector<ph::ApplicationEvents*>> sinks = std::make_shared<std::vector<ph::ApplicationEvents*>>();
+  HostListener* listener = nullptr;
+
+  void bars_changed() const {
+    if (listener != nullptr) listener->command_bars_changed();
+  }
 
   std::shared_ptr<DocumentImpl> active() const { return documents.empty() ? nullptr : documents.back(); }
 
@@ -93,6 +97,7 @@ struct AppState {
     }
     addin.installed = true;
     t->saved = true;
+    bars_changed();
   }
 
   void uninstall(AddInState& addin) {
@@ -101,6 +106,7 @@ struct AppState {
     std::erase_if(macros, [&](const MacroEntry& m) { return m.owner == addin.path; });
     std::erase_if(templates, [&](const auto& t) { return t->full_name == addin.path; });
     addin.installed = false;
+    bars_changed();
   }
 
 };
@@ -246,7 +252,10 @@ class ApplicationImpl : public ph::Application {
   std::shared_ptr<ph::Languages> Languages() override { return std::make_shared<LanguagesImpl>(); }
   std::string Version() const override { return state_->version; }
   std::string StatusBar() const override { return state_->status_bar; }
-  void SetStatusBar(std::string_view text) override { state_->status_bar = std::string(text); }
+  void SetStatusBar(std::string_view text) override {
+    state_->status_bar = std::string(text);
+    if (state_->listener != nullptr) state_->listener->status_bar_changed(state_->status_bar);
+  }
 
   ph::EventSubscription Subscribe(ph::ApplicationEvents& sink) override {
     state_->sinks->push_back(&sink);
@@ -306,16 +315,19 @@ Host::Host(HostOptions options) : options_(std::move(options)), state_(std::make
   auto shared = std::make_shared<BarsShared>();
   std::weak_ptr<AppState> weak = state_;
   shared->changed = [weak](const std::string& owner) {
-    if (auto s = weak.lock()) s->mark_changed(owner);
+    if (auto s = weak.lock()) {
+      s->mark_changed(owner);
+      s->bars_changed();
+    }
   };
   state_->bars = std::make_shared<CommandBarsImpl>(shared);
   // The host's own bars.
-  auto menu = state_->bars->add_bar(kMenuBar, "");
+  auto menu = state_->bars->add_bar(kMenuBarCommandBar, "");
   for (const char* caption : {"&File", "&Edit", "&View", "&Insert", "F&ormat", "&Tools", "T&able", "&Window", "&Help"}) {
     menu->controls()->add_owned(ph::ControlType::kPopup, false, "")->SetCaption(caption);
   }
-  state_->bars->add_bar("Standard", "");
-  state_->bars->add_bar("Formatting", "");
+  state_->bars->add_bar(kStandardCommandBar, "");
+  state_->bars->add_bar(kFormattingCommandBar, "");
   auto normal = std::make_shared<TemplateState>();
   normal->full_name = kNormalTemplate;
   state_->templates.push_back(normal);
@@ -423,6 +435,7 @@ std::unique_ptr<Host::LoadedAddIn> Host::load(std::string_view prog_id) {
     addin->library = std::make_unique<platform::DynamicLibrary>(*path);
     create_connect = addin->library->entry<ph::CreateConnectFunction>(ph::kCreateConnectExport);
     create_global = addin->library->entry<ph::CreateGlobalFunction>(ph::kCreateGlobalExport);
+    if (state_->listener != nullptr) state_->listener->addin_library_loaded(addin->prog_id, *addin->library);
   }
   std::string description;
   try {
@@ -572,7 +585,30 @@ MacroResult Host::click(ph::Control& control) {
   return run_macro(action);
 }
 
-bool Host::remove_command_bar(std::string_view name) { return state_->bars->remove_bar(name); }
+bool Host::remove_command_bar(std::string_view name) {
+  const bool removed = state_->bars->remove_bar(name);
+  if (removed) state_->bars_changed();
+  return removed;
+}
+
+std::vector<std::string> Host::command_bar_names() const {
+  std::vector<std::string> names;
+  for (const auto& bar : state_->bars->bars()) names.push_back(bar->Name());
+  return names;
+}
+
+void Host::set_listener(HostListener* listener) { state_->listener = listener; }
+
+std::vector<RegisteredAddIn> Host::registered_addins() const {
+  const auto registry = ph::Registry::load(options_.registry_path);
+  std::vector<RegisteredAddIn> out;
+  for (const std::string& prog_id : registry.subkeys(ph::kWordAddinsKey)) {
+    const std::string key = std::string(ph::kWordAddinsKey) + "\\" + prog_id;
+    out.push_back(RegisteredAddIn{prog_id, registry.value(key, "FriendlyName").value_or(""),
+                                  registry.value(key, "LoadBehavior").value_or(""), is_connected(prog_id)});
+  }
+  return out;
+}
 
 std::shared_ptr<ph::Control> Host::focused_control() const {
   auto c = state_->bars->shared()->focused.lock();

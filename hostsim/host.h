@@ -20,6 +20,11 @@ namespace hostsim {
 struct AppState;
 class ControlImpl;
 
+// The host's own command bars, which it makes at its start.
+inline constexpr char kMenuBarCommandBar[] = "Menu Bar";
+inline constexpr char kStandardCommandBar[] = "Standard";
+inline constexpr char kFormattingCommandBar[] = "Formatting";
+
 struct HostOptions {
   // The registry file that lists the COM add-ins; empty: none are loaded.
   std::string registry_path;
@@ -30,6 +35,29 @@ struct DocumentOptions {
   std::string name = "Document1";
   std::int32_t language = 1069;
   platform::host::DocumentKind kind = platform::host::DocumentKind::kNotSpecified;
+};
+
+// What a view of the host hears about changes it did not make itself: those
+// that add-ins make through the host's objects.  Calls come on the host's
+// one thread, inside the call that made the change.
+class HostListener {
+ public:
+  virtual ~HostListener() = default;
+  // The application's status bar text was set.
+  virtual void status_bar_changed(const std::string& /*text*/) {}
+  // A command bar was made or removed, or a control added, changed or
+  // deleted.
+  virtual void command_bars_changed() {}
+  // An add-in's library was opened; its connection object is made next.
+  virtual void addin_library_loaded(std::string_view /*prog_id*/, platform::DynamicLibrary& /*library*/) {}
+};
+
+// A COM add-in of the registry, as the host's add-ins dialog lists it.
+struct RegisteredAddIn {
+  std::string prog_id;
+  std::string description;  // its FriendlyName, "" when it has none
+  std::string load_behaviour;
+  bool connected = false;
 };
 
 // What a macro gave back, or the error that ended it.
@@ -68,6 +96,9 @@ class Host {
   bool disconnect(std::string_view prog_id);
   void quit();
   bool is_connected(std::string_view prog_id) const;
+  // The add-ins under the host's add-ins key, in registry order.  A registry
+  // that cannot be read raises RuntimeError.
+  std::vector<RegisteredAddIn> registered_addins() const;
   // Makes `prog_id` come from these factories instead of its registered
   // library (for tests that link the add-in into the test program).
   void use_factories(std::string_view prog_id, platform::host::CreateConnectFunction* create_connect,
@@ -82,8 +113,13 @@ class Host {
 
   // The user (or another program) removes a command bar.
   bool remove_command_bar(std::string_view name);
+  // The names of the command bars, in the order they were made.
+  std::vector<std::string> command_bar_names() const;
   // The control that last received the focus, if it still exists.
   std::shared_ptr<platform::host::Control> focused_control() const;
+
+  // Tells `listener` (not owned; null for none) of changes from now on.
+  void set_listener(HostListener* listener);
 
   // What went wrong in add-in events and loading, one line each.
   const std::vector<std::string>& log() const { return log_; }

@@ -51,6 +51,100 @@ TEST(DocumentText, MalformedMarkupIsRefusedWithItsLine) {
   EXPECT_THROW(parse_document_text("a", 42), std::invalid_argument);
 }
 
+TEST(DocumentText, WrittenMarkupReadsBackTheSameTextAndLanguages) {
+  // Texts as the markup spells them; writing what was read gives them back.
+  const char* const cases[] = {
+      "etxe {{fr:maison}} eta {{es:casa}}.\n",
+      "{{fr:Une}}{{fr-BE:maison}}\n\n{{3082:casa}}\n",
+      "braces { and } alone, {{fr:a}} }}\n",
+      "\n",
+  };
+  for (const char* markup : cases) {
+    SCOPED_TRACE(markup);
+    const DocumentText d = parse_document_text(markup, 1069);
+    const std::string written = format_document_text(d, 1069);
+    const DocumentText back = parse_document_text(written, 1069);
+    EXPECT_EQ(back.text, d.text);
+    EXPECT_EQ(back.languages, d.languages);
+  }
+  EXPECT_EQ(format_document_text(parse_document_text("a {{3082:casa}}\nb", 1069), 1069), "a {{es:casa}}\nb\n");
+  // The default language decides what is a span.
+  EXPECT_EQ(format_document_text(parse_document_text("{{eu:etxe}} maison", 1036), 1036), "{{eu:etxe}} maison\n");
+}
+
+TEST(DocumentText, TextTheMarkupCannotHoldIsRefusedWithItsLine) {
+  struct Case {
+    const char* name;
+    std::u32string text;
+    std::vector<std::int32_t> languages;  // empty: all Basque
+  };
+  const Case cases[] = {
+      {"two opening braces", U"ok\ra {{ b\r", {}},
+      {"a brace before a span", U"ok\ra{b\r", {1069, 1069, 1069, 1069, 1069, 1036, 1069}},
+      {"a closing brace ending a span", U"ok\rb}\r", {1069, 1069, 1069, 1036, 1036, 1069}},
+      {"two closing braces in a span", U"ok\rb}}c\r", {1069, 1069, 1069, 1036, 1036, 1036, 1036, 1069}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentText d{c.text, c.languages};
+    if (d.languages.empty()) d.languages.assign(d.text.size(), 1069);
+    try {
+      format_document_text(d, 1069);
+      ADD_FAILURE() << "written";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("line 2: ", 0), 0u) << e.what();
+    }
+  }
+  EXPECT_THROW(format_document_text(DocumentText{U"a\r", {42, 1069}}, 1069), std::invalid_argument);
+}
+
+TEST(DocumentState, ReplacingTextDividesAgainAndMovesTheSelectionWithIt) {
+  auto doc = make_document_state("d", parse_document_text("bat bi\n", 1069), platform::host::DocumentKind::kNotSpecified);
+  int events = 0;
+  doc->selection_changed = [&] { ++events; };
+  doc->selection_start = doc->selection_end = 4;  // before "bi"
+  doc->replace(4, 4, U"hiru. ", 1036);           // typed at the cursor
+  EXPECT_EQ(doc->content.text, U"bat hiru. bi\r");
+  EXPECT_EQ(doc->content.languages[4], 1036);
+  EXPECT_EQ(doc->content.languages[10], 1069);
+  EXPECT_EQ(doc->selection_start, 10);
+  EXPECT_EQ(doc->selection_end, 10);
+  EXPECT_EQ(doc->words.size(), 5u);  // "bat ", "hiru", ". ", "bi", "\r"
+  EXPECT_EQ(doc->sentences, (std::vector<Span>{{0, 10}, {10, 13}}));
+  EXPECT_EQ(events, 0);
+
+  doc->selection_start = 4;
+  doc->selection_end = 10;
+  doc->replace(4, 10, U"", 1069);  // the selection deleted
+  EXPECT_EQ(doc->content.text, U"bat bi\r");
+  EXPECT_EQ(doc->selection_start, 4);
+  EXPECT_EQ(doc->selection_end, 4);
+
+  doc->replace(0, 3, U"\rlau", 1069);  // a paragraph mark typed in
+  EXPECT_EQ(doc->content.text, U"\rlau bi\r");
+  EXPECT_EQ(doc->sentences.size(), 2u);
+}
+
+TEST(DocumentState, BadEditsAreRefusedAndChangeNothing) {
+  auto doc = make_document_state("d", parse_document_text("bat\n", 1069), platform::host::DocumentKind::kNotSpecified);
+  const DocumentText before = doc->content;
+  EXPECT_THROW(doc->replace(0, 4, U"", 1069), std::invalid_argument);  // the final paragraph mark
+  EXPECT_THROW(doc->replace(2, 1, U"x", 1069), std::invalid_argument);
+  EXPECT_THROW(doc->replace(-1, 0, U"x", 1069), std::invalid_argument);
+  EXPECT_THROW(doc->replace(0, 0, U"x", 42), std::invalid_argument);
+  EXPECT_THROW(doc->replace(0, 0, U"a\nb", 1069), std::invalid_argument);
+  EXPECT_THROW(doc->replace(0, 0, std::u32string(kMaxDocumentCharacters, U'a'), 1069), std::invalid_argument);
+  EXPECT_THROW(doc->set_language(0, 5, 1036), std::invalid_argument);
+  EXPECT_THROW(doc->set_language(0, 2, 42), std::invalid_argument);
+  EXPECT_EQ(doc->content.text, before.text);
+  EXPECT_EQ(doc->content.languages, before.languages);
+
+  doc->set_language(1, 3, 1036);
+  EXPECT_EQ(doc->content.languages, (std::vector<std::int32_t>{1069, 1036, 1036, 1069}));
+  doc->closed = true;
+  EXPECT_THROW(doc->replace(0, 0, U"x", 1069), platform::RuntimeError);
+}
+
 class DocumentRanges : public ::testing::Test {
  protected:
   std::shared_ptr<ph::Document> open(std::string_view text) { return host_.open_document(text, {}); }

@@ -199,6 +199,63 @@ macro Fails AddIn.Fails
   EXPECT_FALSE(host.run_macro("Refresh").ok);
 }
 
+TEST_F(HostTest, AListenerHearsTheStatusBarAndEveryChangeOfTheCommandBars) {
+  struct Listener : HostListener {
+    void status_bar_changed(const std::string& text) override { heard.push_back("status " + text); }
+    void command_bars_changed() override { ++bar_changes; }
+    std::vector<std::string> heard;
+    int bar_changes = 0;
+  } listener;
+  const auto path = write_template("tolmeda-template 1\nreference Test\nbar \"Own bar\"\n  button caption=\"B\"\nend\n");
+  Host host({registry_, "9.0"});
+  host.set_listener(&listener);
+  auto app = host.application();
+  app->SetStatusBar("Itxaron...");
+  app->SetStatusBar("");
+  EXPECT_EQ(listener.heard, (std::vector<std::string>{"status Itxaron...", "status "}));
+
+  const auto changes = [&](auto&& change) {
+    listener.bar_changes = 0;
+    change();
+    return listener.bar_changes;
+  };
+  EXPECT_GT(changes([&] { app->AddIns()->Add(path, true); }), 0);
+  EXPECT_EQ(host.command_bar_names(), (std::vector<std::string>{"Menu Bar", "Standard", "Formatting", "Own bar"}));
+  auto button = app->CommandBars()->Item("Own bar")->Controls()->Item(1);
+  EXPECT_GT(changes([&] { button->SetCaption("C"); }), 0);
+  EXPECT_GT(changes([&] { button->Delete(); }), 0);
+  EXPECT_GT(changes([&] { app->AddIns()->Item("T.dot")->Delete(); }), 0);
+  EXPECT_GT(changes([&] { host.remove_command_bar("Standard"); }), 0);
+  EXPECT_EQ(changes([&] { host.remove_command_bar("Standard"); }), 0);
+
+  host.set_listener(nullptr);
+  app->SetStatusBar("unheard");
+  EXPECT_EQ(listener.heard.size(), 2u);
+}
+
+TEST_F(HostTest, RegisteredAddInsAreListedWithTheirNamesAndWhetherConnected) {
+  register_addin("Test.Connect", "3");
+  register_addin("Lazy.Connect", "0");
+  ph::Registry r = ph::Registry::load(registry_);
+  r.set_value(std::string(ph::kWordAddinsKey) + "\\Test.Connect", "FriendlyName", "Test add-in");
+  r.save(registry_);
+  Host host({registry_, "9.0"});
+  host.use_factories("Test.Connect", create_connect, create_global);
+  host.start();
+  const auto listed = host.registered_addins();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].prog_id, "Test.Connect");
+  EXPECT_EQ(listed[0].description, "Test add-in");
+  EXPECT_EQ(listed[0].load_behaviour, "3");
+  EXPECT_TRUE(listed[0].connected);
+  EXPECT_EQ(listed[1].prog_id, "Lazy.Connect");
+  EXPECT_EQ(listed[1].description, "");
+  EXPECT_FALSE(listed[1].connected);
+
+  std::ofstream(registry_, std::ios::binary) << "[HKEY_CURRENT_USER\n";
+  EXPECT_THROW(host.registered_addins(), platform::RuntimeError);
+}
+
 TEST_F(HostTest, AddingAFileThatIsNotATemplateRaises5) {
   const auto path = write_template("not a template\n");
   Host host({registry_, "9.0"});
