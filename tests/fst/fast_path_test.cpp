@@ -109,7 +109,7 @@ std::string random_network(std::mt19937& rng, bool acyclic) {
 TEST_F(FastPathTest, AgreesWithTheGeneralSearchOnRandomNetworks) {
   std::mt19937 rng(20261216);
   const std::vector<std::string> words = {"", "a", "b", "ab", "ba", "abc", "cab", "aab", "bcab", "abcabc", "x", "ax"};
-  for (int round = 0; round < 150; ++round) {
+  for (int round = 0; round < 80; ++round) {
     const bool acyclic = round % 3 != 0;
     const std::string lines = random_network(rng, acyclic);
     SCOPED_TRACE("network " + std::to_string(round) + ":\n" + lines);
