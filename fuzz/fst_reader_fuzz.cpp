@@ -3,6 +3,7 @@
 // hang.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "fst/describe.h"
 #include "fst/lookup.h"
@@ -29,13 +30,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   k.set_visit_budget(kVisitBudget);
   auto set = k.load_for_lookup(std::span<const std::uint8_t>(data, size));
   if (!set) return 0;
+  // Both ways of searching must give the same results and run out of
+  // budget alike.
   for (Direction d : {Direction::kAnalysis, Direction::kGeneration}) {
     for (const char* w : kWords) {
-      k.search(k.tokenize(*set, d, w), *set, d, [&](std::span<const Label> path) {
-        char text[kTextCap];
-        path_to_text(path, output_side(d), text, kTextCap);
-        if (k.result_number() >= 100) k.stop_search();
-      });
+      std::string found[2];
+      bool exhausted[2];
+      for (int fast = 0; fast < 2; ++fast) {
+        k.set_fast_path(fast == 1);
+        k.search(k.tokenize(*set, d, w), *set, d, [&](std::span<const Label> path) {
+          char text[kTextCap];
+          path_to_text(path, output_side(d), text, kTextCap);
+          found[fast] += text;
+          found[fast] += '\n';
+          if (k.result_number() >= 100) k.stop_search();
+        });
+        exhausted[fast] = k.budget_exhausted();
+      }
+      if (found[0] != found[1] || exhausted[0] != exhausted[1]) __builtin_trap();
     }
   }
   // Loop limit on as well: it keeps per-state counts of its own.

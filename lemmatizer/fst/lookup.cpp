@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "format.h"
 #include "views.h"
@@ -116,13 +121,60 @@ struct Frame {
   bool pending = false;
 };
 
+static_assert(kEpsilon == 0, "the arc scan tests the empty symbol as zero");
+
+// The first arc in [pos, end) that the plain search follows with `token`: one
+// whose input symbol is the empty symbol or `token` (kEpsilon when the tokens
+// are used up); `end` when there is none.  Reads up to kInputPadding entries
+// past `end`.
+inline std::uint32_t next_followed(const SymbolId* input, std::uint32_t pos, std::uint32_t end, SymbolId token) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi16(token);
+  const __m128i empty = _mm_setzero_si128();
+  for (; pos < end; pos += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + pos));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, wanted), _mm_cmpeq_epi16(v, empty))));
+    if (end - pos < 8) hits &= (1u << (2 * (end - pos))) - 1;
+    if (hits != 0) return pos + (static_cast<unsigned>(__builtin_ctz(hits)) >> 1);
+  }
+  return end;
+#else
+  for (; pos < end; ++pos)
+    if (input[pos] == token || input[pos] == kEpsilon) return pos;
+  return end;
+#endif
+}
+
 }  // namespace
+
+// A state of the plain search and where its next arc is read.  The frame
+// at depth d was entered with a path of d labels; the arc before `next` of
+// each frame below it is the path.
+struct Kit::PlainFrame {
+  std::uint32_t next;   // the next arc to read
+  std::uint32_t end;    // after the state's last arc
+  std::uint32_t token;  // the next token to match
+};
+
+// Subtrees the plain search passed by are counted exactly in batches of at
+// most this many.
+constexpr std::size_t kMaxPassed = 4096;
 
 struct Kit::Frames {
   std::vector<Frame> stack;
+  // The plain search's frames, one per label of the path and one more; its
+  // tokens, the end marked with the empty symbol; the frames that count the
+  // steps of a subtree (made when first needed); the subtrees passed by and
+  // not counted yet, as (state, token).
+  std::unique_ptr<PlainFrame[]> plain{new PlainFrame[kPathLimit + 1]};
+  std::vector<SymbolId> plain_tokens;
+  std::unique_ptr<PlainFrame[]> counting;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> passed;
 };
 
-Kit::Kit() : path_(new Label[kPathLimit]), frames_(std::make_unique<Frames>()) {
+Kit::Kit()
+    : path_(new Label[kPathLimit]),
+      frames_(std::make_unique<Frames>()) {
   tokens_.resize(kMinTokenBuffer, kNoSymbol);
 }
 Kit::~Kit() = default;
@@ -137,10 +189,14 @@ void Kit::initialise() {
   star_ = symbols().find(AtomKind::kString, raw_from_text(kStarName));
 }
 
+void Kit::path_too_long() {
+  std::fprintf(errors_, "\n*** Recursion exceeds limit (%d). Aborting...\n", static_cast<int>(kPathLimit));
+  go_on_ = false;
+}
+
 bool Kit::push_label(const Label& label) {
   if (path_size_ >= kPathLimit) {
-    std::fprintf(errors_, "\n*** Recursion exceeds limit (%d). Aborting...\n", static_cast<int>(kPathLimit));
-    go_on_ = false;
+    path_too_long();
     return false;
   }
   path_[path_size_++] = label;
@@ -291,6 +347,150 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
   }
 }
 
+// The general search above, for tokens without wildcards and with the loop
+// limit off, on the flat arrays of a standard network.
+//
+// It passes by a state from which no final state can be reached with as
+// many input symbols as there are tokens left: nothing below it can be a
+// result.  The budget still runs out where the general search's does.  The
+// steps are counted as there, one per state entered and one per arc read
+// (the arcs skipped between two arcs followed count as read), and a subtree
+// passed by counts as the size of its tree of paths, an upper bound.  Only
+// when that bound leaves the budget in doubt are the subtrees passed by
+// counted exactly, by walking them as the general search would.
+void Kit::run_plain(std::uint32_t count, const NetworkSet& set, Direction direction, ResultCallback on_result) {
+  const Network& net = set.lookup;
+  const SearchTables& tables = set.search_tables[static_cast<std::size_t>(direction)];
+  const SymbolId* input = tables.arc_inputs.data();
+  const std::uint32_t* lengths = tables.lengths.empty() ? nullptr : tables.lengths.data();
+  const std::uint32_t* bounds = set.search_shape.subtree_steps.data();
+  const SymbolId* tokens = frames_->plain_tokens.data();
+  const Arc* arcs = net.arcs.data();
+  const std::uint32_t* first_arc = net.first_arc.data();
+  const std::uint8_t* final = net.final.data();
+  const bool limited = visit_budget_ != 0;
+  const std::uint64_t budget = limited ? visit_budget_ : std::numeric_limits<std::uint64_t>::max();
+  PlainFrame* const bottom = frames_->plain.get();
+  auto& passed_list = frames_->passed;
+  passed_list.clear();
+  std::uint64_t steps = 0;   // exactly as the general search, but for the subtrees passed by
+  std::uint64_t passed = 0;  // at most this many for those
+
+  auto count_passed = [&]() {
+    for (const auto& [state, token] : passed_list) {
+      if (steps > budget) break;
+      steps += subtree_steps(set, tables, state, token, budget - steps);
+    }
+    passed_list.clear();
+    passed = 0;
+  };
+  auto within_budget = [&]() {
+    if (steps + passed <= budget) return true;
+    count_passed();
+    if (steps <= budget) return true;
+    budget_exhausted_ = true;
+    go_on_ = false;
+    return false;
+  };
+  auto report = [&](const PlainFrame* top) {
+    std::size_t depth = 0;
+    for (const PlainFrame* f = bottom; f < top; ++f) path_[depth++] = net.labels[arcs[f->next - 1].label];
+    ++results_;
+    on_result(std::span<const Label>(path_.get(), depth));
+  };
+
+  steps = 1;
+  if (!within_budget()) return;
+  PlainFrame* top = bottom;
+  *top = {first_arc[0], first_arc[1], 0};
+  if (count == 0 && final[0]) {
+    report(top);
+    if (!go_on_) return;
+  }
+  for (;;) {
+    const std::uint32_t arc = next_followed(input, top->next, top->end, tokens[top->token]);
+    if (arc == top->end) {
+      steps += arc - top->next;
+      if (!within_budget()) return;
+      if (top == bottom) return;
+      --top;
+      continue;
+    }
+    steps += arc - top->next + 1;  // the arcs read up to this one
+    if (!within_budget()) return;
+    top->next = arc + 1;
+    if (top - bottom >= static_cast<std::ptrdiff_t>(kPathLimit)) return path_too_long();
+    const std::uint32_t token = top->token + (input[arc] != kEpsilon ? 1 : 0);
+    const std::uint32_t target = arcs[arc].target;
+    if (lengths != nullptr && (lengths[target] & length_bit(count - token)) == 0) {
+      if (!limited) continue;
+      if (bounds[target] == kUnknownSteps) {
+        steps += subtree_steps(set, tables, target, token, budget - steps);
+      } else {
+        passed += bounds[target];
+        passed_list.emplace_back(target, token);
+        if (passed_list.size() == kMaxPassed) count_passed();
+      }
+      if (!within_budget()) return;
+      continue;
+    }
+    ++steps;  // entering its state
+    if (!within_budget()) return;
+    ++top;
+    *top = {first_arc[target], first_arc[target + 1], token};
+    if (token == count && final[target]) {
+      report(top);
+      if (!go_on_) return;
+    }
+  }
+}
+
+// The steps the general search takes in the subtree of `state` entered with
+// `token`, a subtree without results that holds no path longer than the
+// path limit; stops counting once they exceed `limit`.
+std::uint64_t Kit::subtree_steps(const NetworkSet& set, const SearchTables& tables, std::uint32_t state,
+                                 std::uint32_t token, std::uint64_t limit) {
+  if (!frames_->counting) frames_->counting.reset(new PlainFrame[kPathLimit + 1]);
+  const SymbolId* input = tables.arc_inputs.data();
+  const SymbolId* tokens = frames_->plain_tokens.data();
+  const Arc* arcs = set.lookup.arcs.data();
+  const std::uint32_t* first_arc = set.lookup.first_arc.data();
+  PlainFrame* const bottom = frames_->counting.get();
+  PlainFrame* top = bottom;
+  *top = {first_arc[state], first_arc[state + 1], token};
+  std::uint64_t steps = 1;
+  while (steps <= limit) {
+    const std::uint32_t arc = next_followed(input, top->next, top->end, tokens[top->token]);
+    if (arc == top->end) {
+      steps += arc - top->next;
+      if (top == bottom) break;
+      --top;
+      continue;
+    }
+    steps += arc - top->next + 2;  // the arcs read up to this one, and the state it leads to
+    top->next = arc + 1;
+    const std::uint32_t target = arcs[arc].target;
+    const std::uint32_t next_token = top->token + (input[arc] != kEpsilon ? 1 : 0);
+    ++top;
+    *top = {first_arc[target], first_arc[target + 1], next_token};
+  }
+  return steps;
+}
+
+// Whether the plain search serves `tokens` (no wildcard among them); if so,
+// copies them for it and sets `count` to their number.
+bool Kit::plain(std::span<const SymbolId> tokens, std::uint32_t& count) {
+  std::size_t n = 0;
+  for (; n < tokens.size() && tokens[n] != kNoSymbol; ++n)
+    if (tokens[n] == star_ || tokens[n] == any_) return false;
+  if (n >= std::numeric_limits<std::uint32_t>::max()) return false;
+  std::vector<SymbolId>& copy = frames_->plain_tokens;
+  copy.assign(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(n));
+  copy.push_back(kEpsilon);
+  count = static_cast<std::uint32_t>(n);
+  return true;
+}
+
 int Kit::search(std::span<SymbolId> tokens, const NetworkSet& set, Direction direction, ResultCallback on_result) {
   if (searching_) return 0;
   searching_ = true;
@@ -304,7 +504,12 @@ int Kit::search(std::span<SymbolId> tokens, const NetworkSet& set, Direction dir
   }
   const Network& net = set.lookup;
   try {
-    if (!net.compacted) {
+    std::uint32_t count = 0;
+    if (fast_path_ && !net.compacted && !loop_limit_ && plain(tokens, count)) {
+      SearchTables& tables = set.search_tables[static_cast<std::size_t>(direction)];
+      if (!tables.ready(net)) prepare_search(net, input_side(direction), kPathLimit, set.search_shape, tables);
+      run_plain(count, set, direction, on_result);
+    } else if (!net.compacted) {
       StandardView view(net);
       run(view, tokens, set, direction, on_result);
     } else if (net.block.empty()) {

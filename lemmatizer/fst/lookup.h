@@ -18,6 +18,7 @@
 
 #include "network.h"
 #include "reader.h"
+#include "search_tables.h"
 
 namespace vastrel::fst {
 
@@ -71,6 +72,11 @@ struct NetworkSet {
   InputTable generation_input;  // upper side of the lookup network
   InputTable analysis_input;    // lower side of the last network
   std::vector<std::uint8_t> blocking;  // by symbol id
+  // What the search of a standard lookup network reads, made on the first
+  // search: its shape, and its arcs by input in each direction (analysis,
+  // then generation).
+  mutable SearchShape search_shape;
+  mutable std::array<SearchTables, 2> search_tables;
 
   bool is_blocking(SymbolId s) const {
     return s >= 0 && static_cast<std::size_t>(s) < blocking.size() && blocking[static_cast<std::size_t>(s)];
@@ -121,6 +127,11 @@ class Kit {
   // Whether the last search ended because it used up the visit budget; its
   // results may then be incomplete.
   bool budget_exhausted() const { return budget_exhausted_; }
+  // Whether a search may take the faster way of the common case (a standard
+  // network, no wildcard in the input, the loop limit off): the same results
+  // in the same order, and the budget runs out at the same step.  On by
+  // default; switched off only to compare the two ways.
+  void set_fast_path(bool on) { fast_path_ = on; }
   void set_progress_display(bool on) { progress_ = on; }
   bool progress_display() const { return progress_; }
   // Where the kit's messages go: errors and warnings, and the few lines that
@@ -157,11 +168,21 @@ class Kit {
   template <class View>
   void run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Direction direction,
            ResultCallback on_result);
+  // The same search for the common case: a standard network, no wildcard in
+  // the tokens, no loop limit.  Gives the same results in the same order and
+  // counts the same steps against the budget.
+  void run_plain(std::uint32_t count, const NetworkSet& set, Direction direction, ResultCallback on_result);
+  bool plain(std::span<const SymbolId> tokens, std::uint32_t& count);
+  struct PlainFrame;
+  std::uint64_t subtree_steps(const NetworkSet& set, const SearchTables& tables, std::uint32_t state,
+                              std::uint32_t token, std::uint64_t limit);
   bool push_label(const Label& label);
+  void path_too_long();
 
   bool loop_limit_ = false;
   bool progress_ = false;
   bool star_rule_ = true;
+  bool fast_path_ = true;
   bool go_on_ = true;
   bool searching_ = false;
   bool budget_exhausted_ = false;

@@ -4,16 +4,20 @@
 //   tolmeda-fst dump FILE
 //   tolmeda-fst lookup [--generate] FILE  < words
 //   tolmeda-fst convert --layout standard|compact0..compact4 FILE OUT
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "fst/describe.h"
 #include "fst/format.h"
@@ -119,25 +123,80 @@ int dump(const std::string& path) {
   return 0;
 }
 
+// Standard input read in large blocks.  Before each read the output is
+// flushed, so that a program that writes a word and waits gets its answer,
+// while a list of words costs one write per block rather than one per word.
+class LineReader {
+ public:
+  // The next line without its line end ("\n" or "\r\n"); false at the end of
+  // the input.
+  bool next(std::string_view& line) {
+    for (;;) {
+      const std::size_t newline = buffer_.find('\n', scanned_);
+      if (newline != std::string::npos) {
+        line = std::string_view(buffer_).substr(begin_, newline - begin_);
+        begin_ = scanned_ = newline + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return true;
+      }
+      scanned_ = buffer_.size();
+      if (ended_) {
+        if (begin_ == buffer_.size()) return false;
+        line = std::string_view(buffer_).substr(begin_);
+        begin_ = scanned_ = buffer_.size();
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return true;
+      }
+      fill();
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 16;
+
+  void fill() {
+    std::fflush(stdout);
+    buffer_.erase(0, begin_);
+    scanned_ -= begin_;
+    begin_ = 0;
+    const std::size_t had = buffer_.size();
+    buffer_.resize(had + kBlock);
+    ssize_t got;
+    do {
+      got = ::read(STDIN_FILENO, buffer_.data() + had, kBlock);
+    } while (got < 0 && errno == EINTR);
+    buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (got <= 0) ended_ = true;
+  }
+
+  std::string buffer_;
+  std::size_t begin_ = 0;    // start of the next line
+  std::size_t scanned_ = 0;  // no line end before this
+  bool ended_ = false;
+};
+
 int lookup(const std::string& path, Direction direction) {
-  std::vector<std::uint8_t> bytes;
-  if (!read_bytes(path, bytes)) return 1;
+  std::unique_ptr<NetworkSet> set;
   Kit& k = kit();
-  k.initialise();
-  k.set_loop_limit(false);
-  k.set_progress_display(false);
-  // Words on standard input are anyone's: a run of "*" must not keep the
-  // search going for hours.
-  k.set_visit_budget(kSearchVisitBudget);
-  auto set = k.load_for_lookup(bytes);
+  {
+    std::vector<std::uint8_t> bytes;
+    if (!read_bytes(path, bytes)) return 1;
+    k.initialise();
+    k.set_loop_limit(false);
+    k.set_progress_display(false);
+    // Words on standard input are anyone's: a run of "*" must not keep the
+    // search going for hours.
+    k.set_visit_budget(kSearchVisitBudget);
+    set = k.load_for_lookup(bytes);
+  }
   if (!set) {
     std::fprintf(stderr, "tolmeda-fst: '%s' holds no network to look words up in\n", path.c_str());
     return 1;
   }
-  std::string word;
+  LineReader input;
+  std::string_view word;
   std::string out;
-  while (std::getline(std::cin, word)) {
-    if (!word.empty() && word.back() == '\r') word.pop_back();
+  while (input.next(word)) {
     out.clear();
     const int found = k.search(k.tokenize(*set, direction, word), *set, direction, [&](std::span<const Label> p) {
       char text[kTextCap];
@@ -147,14 +206,19 @@ int lookup(const std::string& path, Direction direction) {
       out += text;
       out += '\n';
     });
-    if (k.budget_exhausted())
-      std::fprintf(stderr, "tolmeda-fst: the search for '%s' stopped after %llu steps; results may be missing\n",
-                   word.c_str(), static_cast<unsigned long long>(kSearchVisitBudget));
-    if (found == 0) out += word + "\t+?\n";
+    if (k.budget_exhausted()) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "tolmeda-fst: the search for '%.*s' stopped after %llu steps; results may be missing\n",
+                   static_cast<int>(word.size()), word.data(), static_cast<unsigned long long>(kSearchVisitBudget));
+    }
+    if (found == 0) {
+      out += word;
+      out += "\t+?\n";
+    }
     out += '\n';
     std::fwrite(out.data(), 1, out.size(), stdout);
   }
-  return 0;
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 int convert(const std::string& layout_name, const std::string& in, const std::string& out_path) {

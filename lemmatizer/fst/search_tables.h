@@ -1,0 +1,54 @@
+// Flat tables that the search of a standard network reads, made once per
+// network and direction from its states and arcs.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "network.h"
+
+namespace vastrel::fst {
+
+// The search reads this many input symbols past a state's last arc at once;
+// the arc inputs carry as many entries more, never an arc's.
+inline constexpr std::size_t kInputPadding = 8;
+// Bit kLengthsOrMore of a lengths mask stands for this many input symbols or
+// more.
+inline constexpr unsigned kLengthsOrMore = 31;
+inline constexpr std::uint32_t kUnknownSteps = std::numeric_limits<std::uint32_t>::max();
+
+// What a network looks like to a search, whatever its direction.
+struct SearchShape {
+  bool known = false;
+  // For each state, the steps (state entries and arcs read) a search entered
+  // there takes at most, whatever the input: the size of the tree of its
+  // paths, kUnknownSteps when larger.  Empty when the network has a cycle or
+  // a path longer than `path_limit`: a search may then not pass any state by.
+  std::vector<std::uint32_t> subtree_steps;
+};
+
+// The arcs of a network by their input side in one direction.
+struct SearchTables {
+  // The input-side symbol of every arc, in arc order, then kInputPadding
+  // entries of kNoSymbol.
+  std::vector<SymbolId> arc_inputs;
+  // For each state, bit r set when a final state can be reached from it
+  // reading exactly r input symbols (bit kLengthsOrMore: that many or
+  // more).  Empty when the shape's subtree_steps is.
+  std::vector<std::uint32_t> lengths;
+
+  bool ready(const Network& net) const { return arc_inputs.size() == net.arcs.size() + kInputPadding; }
+};
+
+// The bit of `remaining` input symbols in a lengths mask.
+inline std::uint32_t length_bit(std::uint32_t remaining) {
+  return std::uint32_t{1} << (remaining < kLengthsOrMore ? remaining : kLengthsOrMore);
+}
+
+// Fills `shape` (once) and `tables` for the standard network `net` searched
+// on `input_side`.
+void prepare_search(const Network& net, Side input_side, std::size_t path_limit, SearchShape& shape,
+                    SearchTables& tables);
+
+}  // namespace vastrel::fst

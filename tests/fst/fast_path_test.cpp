@@ -1,0 +1,158 @@
+// The fast way of the common case against the general search: on seeded
+// random networks every word gives the same results in the same order, the
+// same messages, and the budget runs out at the same step (every small budget
+// is tried, so a step counted differently shows).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "fst/lookup.h"
+
+namespace vastrel::fst {
+namespace {
+
+using testing::Capture;
+using testing::file_of;
+using testing::net;
+
+struct Outcome {
+  std::vector<std::string> results;
+  bool exhausted = false;
+  std::string errors;
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  out << (o.exhausted ? "[exhausted]" : "") << o.errors;
+  for (const std::string& r : o.results) out << " <" << r << ">";
+  return out;
+}
+
+class FastPathTest : public ::testing::Test {
+ protected:
+  Outcome lookup(const NetworkSet& set, const std::string& word, Direction direction, bool fast,
+                 std::uint64_t budget, int stop_after = 0) {
+    Capture errors;
+    kit_.set_streams(errors.stream(), errors.stream());
+    kit_.set_fast_path(fast);
+    kit_.set_visit_budget(budget);
+    Outcome o;
+    kit_.search(kit_.tokenize(set, direction, word), set, direction, [&](std::span<const Label> path) {
+      char text[kTextCap];
+      path_to_text(path, output_side(direction), text, kTextCap);
+      o.results.emplace_back(text);
+      if (kit_.result_number() == stop_after) kit_.stop_search();
+    });
+    o.exhausted = kit_.budget_exhausted();
+    o.errors = errors.text();
+    return o;
+  }
+
+  // Both ways agree on `word` without a budget, with every budget up to the
+  // one the whole search needs, and when the caller stops after each result.
+  // A cycle can make the search exponential: `whole` is then a large budget
+  // rather than none.
+  void expect_same(const NetworkSet& set, const std::string& word, Direction direction, std::uint64_t whole_budget) {
+    SCOPED_TRACE("word \"" + word + "\"");
+    const Outcome whole = lookup(set, word, direction, false, whole_budget);
+    ASSERT_EQ(lookup(set, word, direction, true, whole_budget), whole);
+    // Every budget while they are small, then a quarter more each time.
+    for (std::uint64_t budget = 1; budget < 20'000; budget = budget < 200 ? budget + 1 : budget * 5 / 4) {
+      const Outcome general = lookup(set, word, direction, false, budget);
+      ASSERT_EQ(lookup(set, word, direction, true, budget), general) << "budget " << budget;
+      if (!general.exhausted) break;
+    }
+    for (int stop = 1; stop <= static_cast<int>(std::min<std::size_t>(whole.results.size(), 20)); ++stop)
+      ASSERT_EQ(lookup(set, word, direction, true, whole_budget, stop),
+                lookup(set, word, direction, false, whole_budget, stop));
+  }
+
+  Kit kit_;
+};
+
+// A random network over the symbols a, b, c as AT&T lines: labels single or
+// paired, epsilon on either side; `acyclic` networks only lead to higher
+// states.  Every state can be reached; some get a dozen arcs, so that arcs
+// are read in blocks.
+std::string random_network(std::mt19937& rng, bool acyclic) {
+  const std::string symbols[] = {"a", "b", "c", "0"};
+  auto label = [&]() {
+    const std::string& upper = symbols[rng() % 4];
+    const std::string& lower = symbols[rng() % 4];
+    if (upper == lower) return upper == "0" ? std::string("a:0") : upper;
+    return upper + ":" + lower;
+  };
+  const int states = std::uniform_int_distribution<int>(2, 9)(rng);
+  std::vector<std::string> arcs(static_cast<std::size_t>(states));
+  auto add = [&](int from, int to) { arcs[static_cast<std::size_t>(from)] += std::to_string(from) + " " + std::to_string(to) + " " + label() + "\n"; };
+  for (int s = 1; s < states; ++s) add(std::uniform_int_distribution<int>(0, s - 1)(rng), s);
+  for (int s = 0; s < states; ++s) {
+    const int more = rng() % 6 == 0 ? 9 + static_cast<int>(rng() % 8) : static_cast<int>(rng() % 3);
+    for (int i = 0; i < more; ++i) {
+      if (acyclic && s + 1 == states) break;
+      add(s, acyclic ? std::uniform_int_distribution<int>(s + 1, states - 1)(rng) : static_cast<int>(rng() % states));
+    }
+  }
+  std::string lines;
+  for (int s = 0; s < states; ++s) {
+    lines += arcs[static_cast<std::size_t>(s)];
+    if (rng() % 3 == 0) lines += std::to_string(s) + "\n";
+  }
+  return lines;
+}
+
+TEST_F(FastPathTest, AgreesWithTheGeneralSearchOnRandomNetworks) {
+  std::mt19937 rng(20261216);
+  const std::vector<std::string> words = {"", "a", "b", "ab", "ba", "abc", "cab", "aab", "bcab", "abcabc", "x", "ax"};
+  for (int round = 0; round < 80; ++round) {
+    const bool acyclic = round % 3 != 0;
+    const std::string lines = random_network(rng, acyclic);
+    SCOPED_TRACE("network " + std::to_string(round) + ":\n" + lines);
+    Capture load_errors;
+    kit_.set_streams(load_errors.stream(), load_errors.stream());
+    auto set = kit_.load_for_lookup(file_of({net(lines)}));
+    ASSERT_NE(set, nullptr) << load_errors.text();
+    // Epsilon cycles make searches run to the path limit: fewer words there.
+    const std::size_t word_count = acyclic ? words.size() : 4;
+    for (Direction d : {Direction::kAnalysis, Direction::kGeneration})
+      for (std::size_t i = 0; i < word_count; ++i) expect_same(*set, words[i], d, acyclic ? 0 : 100'000);
+  }
+}
+
+TEST_F(FastPathTest, AgreesAtThePathLimit) {
+  // Paths just within and just past the limit, followed to the end or passed
+  // by as leading nowhere for the input: the fast way may only pass a state
+  // by when no path below it can reach the limit.
+  auto chain = [](std::size_t length, const char* label) {
+    std::string lines = "0 1 a\n";
+    for (std::size_t i = 1; i <= length; ++i) lines += std::to_string(i) + " " + std::to_string(i + 1) + " " + label + "\n";
+    return lines + std::to_string(length + 1) + "\n";
+  };
+  struct Case {
+    const char* name;
+    std::string lines;
+    std::string word;
+  } cases[] = {
+      {"a path of as many labels as the limit", chain(kPathLimit - 1, "x:0"), "a"},
+      {"one label more", chain(kPathLimit, "x:0"), "a"},
+      {"one label more, on the way of nothing", chain(kPathLimit, "x:0"), "ab"},
+      {"one label more, consuming the input", chain(kPathLimit, "b"), "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto set = kit_.load_for_lookup(file_of({net(c.lines)}));
+    ASSERT_NE(set, nullptr);
+    const Outcome general = lookup(*set, c.word, Direction::kAnalysis, false, 0);
+    EXPECT_EQ(lookup(*set, c.word, Direction::kAnalysis, true, 0), general);
+    const Outcome tight = lookup(*set, c.word, Direction::kAnalysis, false, kPathLimit);
+    EXPECT_EQ(lookup(*set, c.word, Direction::kAnalysis, true, kPathLimit), tight);
+  }
+}
+
+}  // namespace
+}  // namespace vastrel::fst
