@@ -94,6 +94,27 @@ class SpanishPivot(unittest.TestCase):
             with self.subTest(word=word):
                 self.assertEqual([w[0] for w in spanish.origins(word)], want)
 
+    def test_a_noun_of_both_sexes_without_gender_takes_the_hint(self):
+        # The Basque-Spanish lexicon: "zaldi" caballo, "behor" caballo<f>
+        # (a mare); "ume" and "haur" niño, "neskato" niño<f>; "itsaso" mar.
+        eu_es = bilingual.Links()
+        for basque, spanish in [("zaldi", ("caballo", "n", "m")), ("behor", ("caballo", "n", "f")),
+                                ("ume", ("niño", "n", None)), ("haur", ("niño", "n", None)),
+                                ("neskato", ("niño", "n", "f")), ("itsaso", ("mar", "n", "m"))]:
+            eu_es.add((basque, "n"), spanish)
+        spanish = build.Spanish(eu_es)
+        cases = [
+            ("cheval", ("caballo", "n"), "m", ["zaldi"]),
+            ("jument", ("caballo", "n"), "f", ["behor"]),
+            ("enfant, a noun of both genders", ("niño", "n", None), "mf", ["ume", "haur"]),
+            ("a word that says nothing", ("niño", "n", None), None, ["ume", "haur", "neskato"]),
+            ("fillette", ("niño", "n", "f"), None, ["ume", "haur", "neskato"]),
+            ("mer: a gender of grammar only", ("mar", "n", None), "f", ["itsaso"]),
+        ]
+        for name, word, hint, want in cases:
+            with self.subTest(name):
+                self.assertEqual([w[0] for w in spanish.origins(word, hint=hint)], want)
+
     def test_the_gender_of_a_side(self):
         cases = [(["n", "f", "ND"], "f"), (["n", "m"], "m"), (["n", "mf"], None),
                  (["n", "m", "f"], None), (["n"], None), (["adj", "f"], None)]
@@ -150,6 +171,28 @@ class FrenchForms(unittest.TestCase):
         for name, form, lemma, want in self.CASES:
             with self.subTest(name):
                 self.assertEqual(french.usable_french_form(form, lemma), want)
+
+
+class Ligatures(unittest.TestCase):
+    """"cœur" and "coeur" gave two entries, "urdail" (stomach) first in one
+    of them: both spellings must reach the one entry, spelt "cœur"."""
+
+    def test_the_standard_spelling_when_the_spelling_dictionary_has_it(self):
+        known = {"cœur", "sœur", "ex æquo", "Œdipe"}
+        cases = [("coeur", "cœur"), ("soeur", "sœur"), ("ex aequo", "ex æquo"),
+                 ("Oedipe", "Œdipe"), ("cœur", "cœur"), ("coexister", "coexister"),
+                 ("Boeing", "Boeing"), ("poete", "poete")]
+        for word, want in cases:
+            with self.subTest(word):
+                self.assertEqual(french.standard_spelling(word, known), want)
+
+    def test_both_spellings_are_forms_of_the_standard_lemma(self):
+        lexicon = french.FrenchLexicon()
+        lexicon.add_spelling(["SET UTF-8", "FLAG long", "SFX S. Y 1", "SFX S. 0 s . is:pl"],
+                             ["1", "cœur/S. po:nom is:mas"])
+        lexicon.add_analyser([("coeur", "coeur<n><m><sg>"), ("coeurs", "coeur<n><m><pl>")])
+        self.assertEqual(set(lexicon.forms), {("cœur", "n")})
+        self.assertEqual(lexicon.forms[("cœur", "n")], {"cœur", "cœurs", "coeur", "coeurs"})
 
 
 if __name__ == "__main__":

@@ -107,6 +107,19 @@ class Links:
         return self.backward.get(b, {}).keys()
 
 
+def pivot_support(groups, targets_of):
+    """{target: {pivot word: how many targets that pivot word leads to}} for
+    the pivot words of `groups` (see pivot_blocks).  A pivot word is counted
+    by its lemma and part of speech, its gender aside."""
+    support = {}
+    for group in groups:
+        for pivot in group:
+            found = {t: None for t in targets_of(pivot)}
+            for target in found:
+                support.setdefault(target, {})[pivot[:2]] = len(found)
+    return support
+
+
 def pivot_blocks(groups, targets_of):
     """Sense blocks through a pivot language.  `groups` lists, in order, the
     pivot words of each sense (one word a sense for most sources);
