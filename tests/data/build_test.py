@@ -115,6 +115,28 @@ class SpanishPivot(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual([w[0] for w in spanish.origins(word, hint=hint)], want)
 
+    def test_a_female_under_the_males_lemma_meets_her_own_lemma(self):
+        # Basque-Spanish writes "alaba" as hijo<f>; French-Spanish has "hija".
+        fr_es, eu_es = bilingual.Links(), bilingual.Links()
+        for french, spanish in [("fils", ("hijo", "n", None)), ("fille", ("hija", "n", None)),
+                                ("main", ("mano", "n", "f")), ("lionne", ("leona", "n", None))]:
+            fr_es.add((french, "n"), spanish)
+        for basque, spanish in [("alaba", ("hijo", "n", "f")), ("seme", ("hijo", "n", "m")),
+                                ("lehoi", ("león", "n", None))]:
+            eu_es.add((basque, "n"), spanish)
+        to_french, to_basque = build.Spanish(fr_es), build.Spanish(eu_es)
+        cases = [
+            (to_french, ("hijo", "n", "f"), ["fille"]),
+            (to_french, ("hijo", "n", "m"), ["fils"]),
+            (to_french, ("mano", "n", "f"), ["main"]),     # no "mana": a feminine noun
+            (to_basque, ("hija", "n", None), ["alaba"]),
+            (to_basque, ("hijo", "n", None), ["alaba", "seme"]),
+            (to_basque, ("leona", "n", None), ["lehoi"]),
+        ]
+        for spanish, word, want in cases:
+            with self.subTest(word=word):
+                self.assertEqual([w[0] for w in spanish.origins(word)], want)
+
     def test_the_gender_of_a_side(self):
         cases = [(["n", "f", "ND"], "f"), (["n", "m"], "m"), (["n", "mf"], None),
                  (["n", "m", "f"], None), (["n"], None), (["adj", "f"], None)]

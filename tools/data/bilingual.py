@@ -66,6 +66,28 @@ def pivot_word(side):
     return lemma, pos, gender
 
 
+# Endings of a Spanish noun of a person or an animal: the male's, the
+# female's ("hijo", "hija"; "profesor", "profesora"; "león", "leona").
+_SEX_ENDINGS = (("o", "a"), ("or", "ora"), ("ón", "ona"), ("és", "esa"))
+
+
+def female_lemma(male):
+    """"hijo" -> "hija"; None when the ending says nothing."""
+    for m, f in _SEX_ENDINGS:
+        if male.endswith(m) and " " not in male:
+            return male[:len(male) - len(m)] + f
+    return None
+
+
+def male_lemma(female):
+    """"hija" -> "hijo", "profesora" -> "profesor"; None when the ending
+    says nothing."""
+    for m, f in sorted(_SEX_ENDINGS, key=lambda e: -len(e[1])):
+        if female.endswith(f) and " " not in female:
+            return female[:len(female) - len(f)] + m
+    return None
+
+
 def genders_agree(a, b):
     return a is None or b is None or a == b
 

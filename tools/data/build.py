@@ -254,6 +254,17 @@ class Spanish:
         "cheval" (m) reaches "caballo" and "zaldi", not "behor"; "enfant"
         (m and f) reaches "niño" and "ume", not "neskato"."""
         gender = spanish[2] if len(spanish) > 2 else None
+        if spanish[1] == "n":
+            # One lexicon writes the female under the male's lemma
+            # ("hijo<f>"), the other under her own ("hija"): "alaba" (a
+            # daughter) gave "fils", and "fille" missed "alaba".
+            female = bilingual.female_lemma(spanish[0])
+            male = bilingual.male_lemma(spanish[0])
+            if gender == "f" and female and (female, "n") in self.by_word:
+                spanish, gender = (female, "n"), None
+            elif gender in (None, "f") and male and (spanish[0], "n") not in self.by_word and \
+                    (male, "n") in self.by_word:
+                spanish, gender = (male, "n"), "f"
         entries = self.by_word.get(spanish[:2], ())
         if gender is None and spanish[:2] in self.of_both_sexes:
             if hint in ("m", "f"):
@@ -307,14 +318,15 @@ def build_dictionaries(links, facts, lexicon, log):
         english = links["eu_en"].targets(word)
         through_english = {}
         for e in english:
-            for f in links["fr_en"].origins(e):
-                through_english[f[0]] = through_english.get(f[0], 0) + 1
+            reached = links["fr_en"].origins(e)
+            for f in reached:
+                through_english[f[0]] = through_english.get(f[0], 0) + 1 / len(reached)
         found = {}
         for f, pivots in spanish_support.items():
             in_english = through_english.get(f[0], 0)
             found[f] = ranking.Evidence(
                 languages=["es"] + (["en"] if in_english else []),
-                pivots=len(pivots) + in_english,
+                pivots=sum(1 / n for n in pivots.values()) + in_english,
                 ambiguous=all(n > 1 for n in pivots.values()),
                 contradicted=bool(english) and not in_english and
                 bool(links["fr_en"].targets((f[0], "*"))),
@@ -329,14 +341,15 @@ def build_dictionaries(links, facts, lexicon, log):
         english = links["fr_en"].targets((word[0], "*"))
         through_english = {}
         for e in english:
-            for b in links["eu_en"].origins(e):
-                through_english[b[0]] = through_english.get(b[0], 0) + 1
+            reached = links["eu_en"].origins(e)
+            for b in reached:
+                through_english[b[0]] = through_english.get(b[0], 0) + 1 / len(reached)
         found = {}
         for b, pivots in spanish_support.items():
             in_english = through_english.get(b[0], 0)
             found[b] = ranking.Evidence(
                 languages=["es"] + (["en"] if in_english else []),
-                pivots=len(pivots) + in_english,
+                pivots=sum(1 / n for n in pivots.values()) + in_english,
                 ambiguous=all(n > 1 for n in pivots.values()),
                 contradicted=bool(english) and not in_english and
                 bool(links["eu_en"].targets(b)),

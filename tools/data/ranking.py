@@ -17,7 +17,10 @@ class Evidence:
     """What supports one pair.
 
     languages: the pivot languages that give the pair ("es", "en").
-    pivots: how many distinct pivot words give it.
+    pivots: the distinct pivot words that give it, each counting one over
+        the number of words of the target language it leads to ("ser" leads
+        to "izan" and "edin", "estar" to four words: "izan" is the better
+        reading of "être" than "aritu").
     ambiguous: every pivot word that gives it leads to more than one word of
         the target language.
     contradicted: the pivot language that does not give the pair knows both
@@ -36,7 +39,7 @@ class Evidence:
 
     def rank_key(self):
         """Smaller comes first."""
-        return (-len(self.languages), -self.pivots, -self.lexicons)
+        return (-len(self.languages), -round(self.pivots, 6), -self.lexicons)
 
     def weak(self):
         return len(self.languages) == 1 and self.ambiguous and self.contradicted
