@@ -34,6 +34,22 @@ class PairLists(unittest.TestCase):
                          ([], []))
 
 
+class Radicals(unittest.TestCase):
+    def test_a_verbs_radical_goes_where_another_lemma_has_that_form(self):
+        lexicon = {("txikitu", "ADI"): {"txikitu", "txiki", "txikitzen"},
+                   ("txiki", "ADJ"): {"txiki", "txikia"},
+                   ("batu", "ADI"): {"batu", "bat"}, ("bat", "DET"): {"bat"},
+                   ("zendu", "ADI"): {"zendu", "zen"}, ("izan", "ADI"): {"izan", "zen"},
+                   ("sendatu", "ADI"): {"sendatu", "senda"}}
+        build.drop_shadowing_radicals(lexicon)
+        self.assertEqual(lexicon[("txikitu", "ADI")], {"txikitu", "txikitzen"})
+        self.assertEqual(lexicon[("batu", "ADI")], {"batu"})
+        self.assertEqual(lexicon[("zendu", "ADI")], {"zendu"})
+        self.assertEqual(lexicon[("izan", "ADI")], {"izan", "zen"})
+        # A radical no other lemma has stays: "senda" reaches "sendatu".
+        self.assertEqual(lexicon[("sendatu", "ADI")], {"sendatu", "senda"})
+
+
 class Dictionary(unittest.TestCase):
     def test_one_entry_per_key_with_one_section_per_category(self):
         entries = {"zuri": [("adj.", [["blanc"]]), ("iz.", [["blanc"]]), ("adj.", [["pur", "blanc"]])]}

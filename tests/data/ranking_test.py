@@ -35,6 +35,10 @@ class OrderBlocks(unittest.TestCase):
              [["a", "b", "c"]],
              {"a": E(["es"], 1, lexicons=1), "b": E(["es"], 1, lexicons=3), "c": E(["es"], 1, lexicons=1)},
              [["b", "a", "c"]]),
+            ("the English translation listed first decides a tie: femme is woman, then wife",
+             [["emazte", "emakume"]],
+             {"emazte": E(["es", "en"], 2, english_rank=1), "emakume": E(["es", "en"], 2, english_rank=0)},
+             [["emakume", "emazte"]]),
             ("blocks by their first equivalent",
              [["a"], ["b"]], {"a": E(["es"], 1), "b": E(["es", "en"], 2)}, [["b"], ["a"]]),
             ("a block left empty goes",
@@ -56,6 +60,15 @@ class OrderBlocks(unittest.TestCase):
         noun, noun_key = ranking.order_blocks([["izaki"]], {"izaki": E(["es", "en"], 2)})
         self.assertEqual(ranking.order_sections([(noun_key, "nm.", noun), (verb_key, "vi.", verb)]),
                          [("vi.", verb), ("nm.", noun)])
+
+
+class NameEchoes(unittest.TestCase):
+    def test_a_name_that_only_repeats_itself_goes_when_the_small_word_has_an_entry(self):
+        dictionary = {"Joan": [("iz.", [["Joan"]])], "joan": [("da ad.", [["aller"]])],
+                      "Donostia": [("iz.", [["Saint-Sébastien"]])],
+                      "Bilbo": [("iz.", [["Bilbo"]])], "bilbo": [("iz.", [["x"]])],
+                      "Ane": [("iz.", [["Ane"]])]}
+        self.assertEqual(ranking.name_echoes(dictionary), ["Bilbo", "Joan"])
 
 
 class PivotSupport(unittest.TestCase):

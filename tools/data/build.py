@@ -103,6 +103,23 @@ def analyser_forms(sections, forms, skipped_tags):
                 kept.add(surface)
 
 
+def drop_shadowing_radicals(lexicon):
+    """Leaves out the radical of a verb in -tu or -du ("txiki" of "txikitu",
+    "zen" of "zendu", "bat" of "batu") where it is a form of another lemma
+    too: the add-in shows the longest lemma first, so the verb hid the
+    adjective "txiki", the past "zen" of "izan" and the numeral "bat"."""
+    lemmas_of = {}
+    for key, forms in lexicon.items():
+        for form in forms:
+            lemmas_of.setdefault(form, set()).add(key)
+    for (lemma, tag), forms in lexicon.items():
+        if tag != "ADI" or not lemma.endswith(("tu", "du")):
+            continue
+        for radical in (lemma[:-1], lemma[:-2]):
+            if radical in forms and len(lemmas_of[radical]) > 1:
+                forms.discard(radical)
+
+
 def pair_lines(lexicon, code, citation_mark, all_citations=True):
     """(citation pairs, other pairs) of a lexicon {(lemma, tag): forms}, each
     list sorted.  The analysis of a citation form is the tag and the lemma key;
@@ -132,6 +149,7 @@ def basque_forms_job(analysers, work, lt_print, lettercode, probes):
     forms, skipped = {}, {}
     for path in analysers:
         analyser_forms(lexicon_sections(path, work, lt_print), forms, skipped)
+    drop_shadowing_radicals(forms)
     code = common.LetterCode(lettercode)
     code.encode_all({lemma for lemma, _ in forms} | {f for fs in forms.values() for f in fs})
     citations, others = pair_lines(forms, code, "+")
@@ -316,17 +334,18 @@ def build_dictionaries(links, facts, lexicon, log):
         """{French word: Evidence} for the French words a Basque word reaches
         through Spanish, with what the English pivot says of each."""
         english = links["eu_en"].targets(word)
-        through_english = {}
-        for e in english:
-            reached = links["fr_en"].origins(e)
-            for f in reached:
-                through_english[f[0]] = through_english.get(f[0], 0) + 1 / len(reached)
+        through_english, english_rank = {}, {}
+        for rank, e in enumerate(english):
+            for f in links["fr_en"].origins(e):
+                through_english[f[0]] = through_english.get(f[0], 0) + 1
+                english_rank.setdefault(f[0], rank)
         found = {}
         for f, pivots in spanish_support.items():
             in_english = through_english.get(f[0], 0)
             found[f] = ranking.Evidence(
                 languages=["es"] + (["en"] if in_english else []),
-                pivots=sum(1 / n for n in pivots.values()) + in_english,
+                pivots=len(pivots) + in_english,
+                english_rank=english_rank.get(f[0]),
                 ambiguous=all(n > 1 for n in pivots.values()),
                 contradicted=bool(english) and not in_english and
                 bool(links["fr_en"].targets((f[0], "*"))),
@@ -339,17 +358,18 @@ def build_dictionaries(links, facts, lexicon, log):
         """{Basque word: Evidence} for the Basque words a French word reaches
         through Spanish, with what the English pivot says of each."""
         english = links["fr_en"].targets((word[0], "*"))
-        through_english = {}
-        for e in english:
-            reached = links["eu_en"].origins(e)
-            for b in reached:
-                through_english[b[0]] = through_english.get(b[0], 0) + 1 / len(reached)
+        through_english, english_rank = {}, {}
+        for rank, e in enumerate(english):
+            for b in links["eu_en"].origins(e):
+                through_english[b[0]] = through_english.get(b[0], 0) + 1
+                english_rank.setdefault(b[0], rank)
         found = {}
         for b, pivots in spanish_support.items():
             in_english = through_english.get(b[0], 0)
             found[b] = ranking.Evidence(
                 languages=["es"] + (["en"] if in_english else []),
-                pivots=sum(1 / n for n in pivots.values()) + in_english,
+                pivots=len(pivots) + in_english,
+                english_rank=english_rank.get(b[0]),
                 ambiguous=all(n > 1 for n in pivots.values()),
                 contradicted=bool(english) and not in_english and
                 bool(links["eu_en"].targets(b)),
@@ -385,7 +405,7 @@ def build_dictionaries(links, facts, lexicon, log):
             support = bilingual.pivot_support(groups, french_of_spanish)
             blocks, rank = ranking.order_blocks(blocks, french_evidence(word, support))
         else:
-            rank = (0, 0, 0, 0)
+            rank = (0, 0, 0, 0, 0)
         tags = facts["eu_tags"].get(word, ())
         verb_class = None
         if pos == "v":
@@ -463,7 +483,7 @@ def build_dictionaries(links, facts, lexicon, log):
                         by_pos[b[1]].append(b[0])
         for pos in sorted(by_pos):
             category = french.category(lemma, pos, lexicon.lemmas.get((lemma, pos)))
-            freu.setdefault(lemma, []).append(((0, 0, 0, 0), category, [by_pos[pos]]))
+            freu.setdefault(lemma, []).append(((0, 0, 0, 0, 0), category, [by_pos[pos]]))
             freu_source.setdefault(lemma, set()).add("en")
     freu = {lemma: ranking.order_sections(sections) for lemma, sections in freu.items()}
     log.step(f"French to Basque: {len(freu)} headwords")
@@ -557,6 +577,9 @@ def run(args):
             closed.merge(entries, closed_entries[name], CLOSED_LANGUAGE[name])
             for entry in closed_entries[name]:
                 sources_of.setdefault(entry.headword, set()).add("own")
+        for entries in (eufr, freu):
+            for headword in ranking.name_echoes(entries):
+                del entries[headword]
         log.step(f"Our closed-class lexicons: {len(closed_entries['EUFR'])} and "
                  f"{len(closed_entries['FREU'])} lines")
 

@@ -13,14 +13,19 @@ same section has the support of both pivot languages.
 """
 
 
+# A place beyond any real list of translations.
+_NO_RANK = 1 << 20
+
+
 class Evidence:
     """What supports one pair.
 
     languages: the pivot languages that give the pair ("es", "en").
-    pivots: the distinct pivot words that give it, each counting one over
-        the number of words of the target language it leads to ("ser" leads
-        to "izan" and "edin", "estar" to four words: "izan" is the better
-        reading of "être" than "aritu").
+    pivots: how many distinct pivot words give it.
+    english_rank: the place, among the headword's English translations, of
+        the first one that gives the pair (the dictionaries list the main
+        sense first: "femme" is "woman" before "wife", so "emakume" comes
+        before "emazte"); None when English does not give it.
     ambiguous: every pivot word that gives it leads to more than one word of
         the target language.
     contradicted: the pivot language that does not give the pair knows both
@@ -28,18 +33,21 @@ class Evidence:
     lexicons: in how many of the target language's lexicons the equivalent
         stands (a rough sign of a common word)."""
 
-    __slots__ = ("languages", "pivots", "ambiguous", "contradicted", "lexicons")
+    __slots__ = ("languages", "pivots", "english_rank", "ambiguous", "contradicted", "lexicons")
 
-    def __init__(self, languages=(), pivots=0, ambiguous=False, contradicted=False, lexicons=0):
+    def __init__(self, languages=(), pivots=0, ambiguous=False, contradicted=False, lexicons=0,
+                 english_rank=None):
         self.languages = frozenset(languages)
         self.pivots = pivots
+        self.english_rank = english_rank
         self.ambiguous = ambiguous
         self.contradicted = contradicted
         self.lexicons = lexicons
 
     def rank_key(self):
         """Smaller comes first."""
-        return (-len(self.languages), -round(self.pivots, 6), -self.lexicons)
+        rank = _NO_RANK if self.english_rank is None else self.english_rank
+        return (-len(self.languages), -self.pivots, rank, -self.lexicons)
 
     def weak(self):
         return len(self.languages) == 1 and self.ambiguous and self.contradicted
@@ -68,7 +76,7 @@ def order_blocks(blocks, evidence):
             kept.append(block)
     kept.sort(key=lambda b: support(b[0]).rank_key())
     if not kept:
-        return kept, (0, 0, 0, 0)
+        return kept, (0, 0, 0, 0, 0)
     best = support(kept[0][0]).rank_key()
     total = sum(len(support(e).languages) + support(e).pivots for b in kept for e in b)
     return kept, best + (-total,)
@@ -79,3 +87,13 @@ def order_sections(sections):
     blocks)], the best supported first; ties keep their order."""
     return [(category, blocks) for _, category, blocks in
             sorted(sections, key=lambda s: s[0])]
+
+
+def name_echoes(dictionary):
+    """Headwords with a capital whose every equivalent is the headword itself
+    ("Joan", a name, is "Joan") while the word in small letters has an entry
+    of its own: the add-in also asks for the capitalised spelling of every
+    word, and the name came first for "joan" (to go)."""
+    return sorted(h for h, sections in dictionary.items()
+                  if h[:1] != h[:1].lower() and h.lower() in dictionary and
+                  all(e == h for _, blocks in sections for b in blocks for e in b))
