@@ -178,7 +178,7 @@ def load_links(src, work, lt_print, log, standard=lambda word: word):
 
     def french_side(side):
         return (standard(side[0]),) + tuple(side[1:])
-    facts = {"eu_tags": {}, "fr_genders": {}, "dict_senses": {}}
+    facts = {"eu_tags": {}, "fr_genders": {}, "dict_senses": {}, "fr_en_order": {}}
     for left, right in bilingual.lexicon_pairs(lexicon_paths(src.eu_es_lexicon, work, lt_print)):
         links["eu_es"].add(left[:2], bilingual.pivot_word(right))
         facts["eu_tags"].setdefault(left[:2], set()).update(left[2])
@@ -220,7 +220,12 @@ def load_links(src, work, lt_print, log, standard=lambda word: word):
             word = standard(common.normalize(entry.headword))
             for english_words, _ in entry.senses:
                 for e in english_words:
-                    links["fr_en"].add((word, "*"), (common.normalize(e).lower(), "*"))
+                    english = (common.normalize(e).lower(), "*")
+                    links["fr_en"].add((word, "*"), english)
+                    # The French-English dictionary lists a word's main
+                    # sense first ("femme": woman, then wife).
+                    order = facts["fr_en_order"].setdefault(word, {})
+                    order.setdefault(english, len(order))
         log.step(f"English pivot: {len(links['eu_en'].forward)} Basque words, "
                  f"{len(links['fr_en'].forward)} French words")
     return links, facts
@@ -358,8 +363,9 @@ def build_dictionaries(links, facts, lexicon, log):
         """{Basque word: Evidence} for the Basque words a French word reaches
         through Spanish, with what the English pivot says of each."""
         english = links["fr_en"].targets((word[0], "*"))
+        main_first = facts["fr_en_order"].get(word[0], {})
         through_english, english_rank = {}, {}
-        for rank, e in enumerate(english):
+        for rank, e in enumerate(sorted(english, key=lambda e: main_first.get(e, len(main_first)))):
             for b in links["eu_en"].origins(e):
                 through_english[b[0]] = through_english.get(b[0], 0) + 1
                 english_rank.setdefault(b[0], rank)
