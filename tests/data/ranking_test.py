@@ -61,6 +61,15 @@ class OrderBlocks(unittest.TestCase):
         self.assertEqual(ranking.order_sections([(noun_key, "nm.", noun), (verb_key, "vi.", verb)]),
                          [("vi.", verb), ("nm.", noun)])
 
+    def test_a_verb_comes_before_the_other_parts_of_speech(self):
+        # "nahi": the noun (a wish) has the better evidence, the verb
+        # ("nahi izan", to want) is what running text needs.
+        noun, noun_key = ranking.order_blocks([["volonté"]], {"volonté": E(["es", "en"], 2)})
+        verb, verb_key = ranking.order_blocks([["vouloir"]], {"vouloir": E(["es"], 1)})
+        sections = [(ranking.section_key("n", noun_key), "iz.", noun),
+                    (ranking.section_key("v", verb_key), "du ad.", verb)]
+        self.assertEqual([c for c, _ in ranking.order_sections(sections)], ["du ad.", "iz."])
+
 
 class NameEchoes(unittest.TestCase):
     def test_a_name_that_only_repeats_itself_goes_when_the_small_word_has_an_entry(self):

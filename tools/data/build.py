@@ -423,7 +423,8 @@ def build_dictionaries(links, facts, lexicon, log):
             verb_classes[lemma] = verb_class
         category = records.basque_category(pos, tags, verb_class)
         entry = eufr.setdefault(lemma, [])
-        entry.append((rank, category, [[f[0] for f in block] for block in blocks]))
+        entry.append((ranking.section_key(pos, rank), category,
+                      [[f[0] for f in block] for block in blocks]))
         eufr_source.setdefault(lemma, set()).add(source)
     eufr = {lemma: ranking.order_sections(sections) for lemma, sections in eufr.items()}
     log.step(f"Basque to French: {len(eufr)} headwords")
@@ -469,7 +470,8 @@ def build_dictionaries(links, facts, lexicon, log):
         blocks, rank = ranking.order_blocks(blocks, basque_evidence(word, support))
         category = french.category(lemma, pos, info)
         freu.setdefault(lemma, []).append(
-            (rank, category, [[b[0] for b in block] for block in blocks]))
+            (ranking.section_key(pos, rank), category,
+             [[b[0] for b in block] for block in blocks]))
         freu_source.setdefault(lemma, set()).add("es")
     # French words reached only through the English pivot.
     english_basque = {}
@@ -489,7 +491,8 @@ def build_dictionaries(links, facts, lexicon, log):
                         by_pos[b[1]].append(b[0])
         for pos in sorted(by_pos):
             category = french.category(lemma, pos, lexicon.lemmas.get((lemma, pos)))
-            freu.setdefault(lemma, []).append(((0, 0, 0, 0, 0), category, [by_pos[pos]]))
+            freu.setdefault(lemma, []).append(
+                (ranking.section_key(pos, (0, 0, 0, 0, 0)), category, [by_pos[pos]]))
             freu_source.setdefault(lemma, set()).add("en")
     freu = {lemma: ranking.order_sections(sections) for lemma, sections in freu.items()}
     log.step(f"French to Basque: {len(freu)} headwords")

@@ -82,6 +82,14 @@ def order_blocks(blocks, evidence):
     return kept, best + (-total,)
 
 
+def section_key(pos, rank):
+    """The rank key of a section of the part of speech `pos` (coarse, "v" a
+    verb): a word that is a verb and something else is first a verb
+    ("ikusi" to see before "ikusi" a look, "nahi izan" to want before
+    "nahi" a wish, "être" before "un être"); then the evidence decides."""
+    return (0 if pos == "v" else 1,) + tuple(rank)
+
+
 def order_sections(sections):
     """`sections`: [(key, category, blocks)] of one headword -> [(category,
     blocks)], the best supported first; ties keep their order."""
