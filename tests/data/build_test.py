@@ -41,7 +41,9 @@ class Radicals(unittest.TestCase):
                    ("batu", "ADI"): {"batu", "bat"}, ("bat", "DET"): {"bat"},
                    ("zendu", "ADI"): {"zendu", "zen"}, ("izan", "ADI"): {"izan", "zen"},
                    ("sendatu", "ADI"): {"sendatu", "senda"}}
-        build.drop_shadowing_radicals(lexicon)
+        dropped = build.drop_shadowing_radicals(lexicon)
+        self.assertEqual(dropped, {("txikitu", "txiki"): {"txiki"}, ("batu", "bat"): {"bat"},
+                                   ("zendu", "zen"): {"izan"}})
         self.assertEqual(lexicon[("txikitu", "ADI")], {"txikitu", "txikitzen"})
         self.assertEqual(lexicon[("batu", "ADI")], {"batu"})
         self.assertEqual(lexicon[("zendu", "ADI")], {"zendu"})

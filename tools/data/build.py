@@ -107,17 +107,23 @@ def drop_shadowing_radicals(lexicon):
     """Leaves out the radical of a verb in -tu or -du ("txiki" of "txikitu",
     "zen" of "zendu", "bat" of "batu") where it is a form of another lemma
     too: the add-in shows the longest lemma first, so the verb hid the
-    adjective "txiki", the past "zen" of "izan" and the numeral "bat"."""
+    adjective "txiki", the past "zen" of "izan" and the numeral "bat".
+    Returns {(verb, radical): the other lemmas of that form}, so that a
+    radical whose other lemmas find no entry can be given back."""
     lemmas_of = {}
     for key, forms in lexicon.items():
         for form in forms:
-            lemmas_of.setdefault(form, set()).add(key)
+            lemmas_of.setdefault(form, set()).add(key[0])
+    dropped = {}
     for (lemma, tag), forms in lexicon.items():
         if tag != "ADI" or not lemma.endswith(("tu", "du")):
             continue
         for radical in (lemma[:-1], lemma[:-2]):
-            if radical in forms and len(lemmas_of[radical]) > 1:
+            others = lemmas_of.get(radical, set()) - {lemma}
+            if radical in forms and others:
                 forms.discard(radical)
+                dropped[(lemma, radical)] = others
+    return dropped
 
 
 def pair_lines(lexicon, code, citation_mark, all_citations=True):
@@ -149,7 +155,7 @@ def basque_forms_job(analysers, work, lt_print, lettercode, probes):
     forms, skipped = {}, {}
     for path in analysers:
         analyser_forms(lexicon_sections(path, work, lt_print), forms, skipped)
-    drop_shadowing_radicals(forms)
+    radicals = drop_shadowing_radicals(forms)
     code = common.LetterCode(lettercode)
     code.encode_all({lemma for lemma, _ in forms} | {f for fs in forms.values() for f in fs})
     citations, others = pair_lines(forms, code, "+")
@@ -165,6 +171,7 @@ def basque_forms_job(analysers, work, lt_print, lettercode, probes):
         "lemmas": sorted(forms),
         "skipped_tags": skipped,
         "probe_lemmas": probe_lemmas,
+        "radicals": radicals,
     }
 
 
@@ -645,6 +652,11 @@ def run(args):
     closed_forms = closed.forms(closed_entries["EUFR"])
     for key, fs in closed_forms.items():
         headword_forms.setdefault(key, set()).update(fs)
+    # A radical left out for another lemma that has no entry comes back:
+    # it was the only way to an entry ("baliogabe", "baliogabetu").
+    for (verb, radical), others in sorted(basque["radicals"].items()):
+        if verb in eufr and not others & set(eufr):
+            headword_forms.setdefault((verb, "ADI"), set()).add(radical)
     code.encode_all({l for l, _ in headword_forms} | {f for fs in headword_forms.values() for f in fs})
     headword_citations, headword_others = pair_lines(headword_forms, code, "+")
     headword_citations += headword_others
