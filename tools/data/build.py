@@ -657,6 +657,8 @@ def run(args):
     for (verb, radical), others in sorted(basque["radicals"].items()):
         if verb in eufr and not others & set(eufr):
             headword_forms.setdefault((verb, "ADI"), set()).add(radical)
+            if radical in probes["eu"]:
+                basque["probe_lemmas"].setdefault(radical, set()).add(verb)
     code.encode_all({l for l, _ in headword_forms} | {f for fs in headword_forms.values() for f in fs})
     headword_citations, headword_others = pair_lines(headword_forms, code, "+")
     headword_citations += headword_others
