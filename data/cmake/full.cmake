@@ -11,7 +11,9 @@ find_program(TOLMEDA_LT_PRINT lt-print REQUIRED)
 set(full_data_work ${CMAKE_BINARY_DIR}/data-full)
 set(full_data_report ${full_data_work}/REPORT.md)
 set(full_data_tool_dir ${CMAKE_SOURCE_DIR}/tools/data)
-file(GLOB full_data_scripts ${full_data_tool_dir}/*.py ${full_data_tool_dir}/heldout/*.txt)
+file(GLOB full_data_scripts ${full_data_tool_dir}/*.py ${full_data_tool_dir}/heldout/*.txt
+     ${CMAKE_SOURCE_DIR}/data/closed/*.tsv)
+list(APPEND full_data_scripts ${CMAKE_SOURCE_DIR}/addin/core/Kategoriak.cpp)
 
 # The files of the packages: a new package version rebuilds the data.
 execute_process(
@@ -32,6 +34,8 @@ set(full_data_args
   --lettercode $<TARGET_FILE:tolmeda-lettercode>
   --lt-print ${TOLMEDA_LT_PRINT}
   --categories ${CMAKE_SOURCE_DIR}/data/categories
+  --closed ${CMAKE_SOURCE_DIR}/data/closed
+  --category-table ${CMAKE_SOURCE_DIR}/addin/core/Kategoriak.cpp
   --addin ${TOLMEDA_ADDIN_DIR}
   --report ${full_data_report})
 set(full_data_tools tolmeda-lettercode tolmeda-fstc tolmeda-dictc tolmeda-katscramble

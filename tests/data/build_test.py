@@ -34,6 +34,24 @@ class PairLists(unittest.TestCase):
                          ([], []))
 
 
+class Radicals(unittest.TestCase):
+    def test_a_verbs_radical_goes_where_another_lemma_has_that_form(self):
+        lexicon = {("txikitu", "ADI"): {"txikitu", "txiki", "txikitzen"},
+                   ("txiki", "ADJ"): {"txiki", "txikia"},
+                   ("batu", "ADI"): {"batu", "bat"}, ("bat", "DET"): {"bat"},
+                   ("zendu", "ADI"): {"zendu", "zen"}, ("izan", "ADI"): {"izan", "zen"},
+                   ("sendatu", "ADI"): {"sendatu", "senda"}}
+        dropped = build.drop_shadowing_radicals(lexicon)
+        self.assertEqual(dropped, {("txikitu", "txiki"): {"txiki"}, ("batu", "bat"): {"bat"},
+                                   ("zendu", "zen"): {"izan"}})
+        self.assertEqual(lexicon[("txikitu", "ADI")], {"txikitu", "txikitzen"})
+        self.assertEqual(lexicon[("batu", "ADI")], {"batu"})
+        self.assertEqual(lexicon[("zendu", "ADI")], {"zendu"})
+        self.assertEqual(lexicon[("izan", "ADI")], {"izan", "zen"})
+        # A radical no other lemma has stays: "senda" reaches "sendatu".
+        self.assertEqual(lexicon[("sendatu", "ADI")], {"sendatu", "senda"})
+
+
 class Dictionary(unittest.TestCase):
     def test_one_entry_per_key_with_one_section_per_category(self):
         entries = {"zuri": [("adj.", [["blanc"]]), ("iz.", [["blanc"]]), ("adj.", [["pur", "blanc"]])]}
@@ -94,6 +112,49 @@ class SpanishPivot(unittest.TestCase):
             with self.subTest(word=word):
                 self.assertEqual([w[0] for w in spanish.origins(word)], want)
 
+    def test_a_noun_of_both_sexes_without_gender_takes_the_hint(self):
+        # The Basque-Spanish lexicon: "zaldi" caballo, "behor" caballo<f>
+        # (a mare); "ume" and "haur" niño, "neskato" niño<f>; "itsaso" mar.
+        eu_es = bilingual.Links()
+        for basque, spanish in [("zaldi", ("caballo", "n", "m")), ("behor", ("caballo", "n", "f")),
+                                ("ume", ("niño", "n", None)), ("haur", ("niño", "n", None)),
+                                ("neskato", ("niño", "n", "f")), ("itsaso", ("mar", "n", "m"))]:
+            eu_es.add((basque, "n"), spanish)
+        spanish = build.Spanish(eu_es)
+        cases = [
+            ("cheval", ("caballo", "n"), "m", ["zaldi"]),
+            ("jument", ("caballo", "n"), "f", ["behor"]),
+            ("enfant, a noun of both genders", ("niño", "n", None), "mf", ["ume", "haur"]),
+            ("a word that says nothing", ("niño", "n", None), None, ["ume", "haur", "neskato"]),
+            ("fillette", ("niño", "n", "f"), None, ["ume", "haur", "neskato"]),
+            ("mer: a gender of grammar only", ("mar", "n", None), "f", ["itsaso"]),
+        ]
+        for name, word, hint, want in cases:
+            with self.subTest(name):
+                self.assertEqual([w[0] for w in spanish.origins(word, hint=hint)], want)
+
+    def test_a_female_under_the_males_lemma_meets_her_own_lemma(self):
+        # Basque-Spanish writes "alaba" as hijo<f>; French-Spanish has "hija".
+        fr_es, eu_es = bilingual.Links(), bilingual.Links()
+        for french, spanish in [("fils", ("hijo", "n", None)), ("fille", ("hija", "n", None)),
+                                ("main", ("mano", "n", "f")), ("lionne", ("leona", "n", None))]:
+            fr_es.add((french, "n"), spanish)
+        for basque, spanish in [("alaba", ("hijo", "n", "f")), ("seme", ("hijo", "n", "m")),
+                                ("lehoi", ("león", "n", None))]:
+            eu_es.add((basque, "n"), spanish)
+        to_french, to_basque = build.Spanish(fr_es), build.Spanish(eu_es)
+        cases = [
+            (to_french, ("hijo", "n", "f"), ["fille"]),
+            (to_french, ("hijo", "n", "m"), ["fils"]),
+            (to_french, ("mano", "n", "f"), ["main"]),     # no "mana": a feminine noun
+            (to_basque, ("hija", "n", None), ["alaba"]),
+            (to_basque, ("hijo", "n", None), ["alaba", "seme"]),
+            (to_basque, ("leona", "n", None), ["lehoi"]),
+        ]
+        for spanish, word, want in cases:
+            with self.subTest(word=word):
+                self.assertEqual([w[0] for w in spanish.origins(word)], want)
+
     def test_the_gender_of_a_side(self):
         cases = [(["n", "f", "ND"], "f"), (["n", "m"], "m"), (["n", "mf"], None),
                  (["n", "m", "f"], None), (["n"], None), (["adj", "f"], None)]
@@ -150,6 +211,28 @@ class FrenchForms(unittest.TestCase):
         for name, form, lemma, want in self.CASES:
             with self.subTest(name):
                 self.assertEqual(french.usable_french_form(form, lemma), want)
+
+
+class Ligatures(unittest.TestCase):
+    """"cœur" and "coeur" gave two entries, "urdail" (stomach) first in one
+    of them: both spellings must reach the one entry, spelt "cœur"."""
+
+    def test_the_standard_spelling_when_the_spelling_dictionary_has_it(self):
+        known = {"cœur", "sœur", "ex æquo", "Œdipe"}
+        cases = [("coeur", "cœur"), ("soeur", "sœur"), ("ex aequo", "ex æquo"),
+                 ("Oedipe", "Œdipe"), ("cœur", "cœur"), ("coexister", "coexister"),
+                 ("Boeing", "Boeing"), ("poete", "poete")]
+        for word, want in cases:
+            with self.subTest(word):
+                self.assertEqual(french.standard_spelling(word, known), want)
+
+    def test_both_spellings_are_forms_of_the_standard_lemma(self):
+        lexicon = french.FrenchLexicon()
+        lexicon.add_spelling(["SET UTF-8", "FLAG long", "SFX S. Y 1", "SFX S. 0 s . is:pl"],
+                             ["1", "cœur/S. po:nom is:mas"])
+        lexicon.add_analyser([("coeur", "coeur<n><m><sg>"), ("coeurs", "coeur<n><m><pl>")])
+        self.assertEqual(set(lexicon.forms), {("cœur", "n")})
+        self.assertEqual(lexicon.forms[("cœur", "n")], {"cœur", "cœurs", "coeur", "coeurs"})
 
 
 if __name__ == "__main__":

@@ -66,6 +66,28 @@ def pivot_word(side):
     return lemma, pos, gender
 
 
+# Endings of a Spanish noun of a person or an animal: the male's, the
+# female's ("hijo", "hija"; "profesor", "profesora"; "león", "leona").
+_SEX_ENDINGS = (("o", "a"), ("or", "ora"), ("ón", "ona"), ("és", "esa"))
+
+
+def female_lemma(male):
+    """"hijo" -> "hija"; None when the ending says nothing."""
+    for m, f in _SEX_ENDINGS:
+        if male.endswith(m) and " " not in male:
+            return male[:len(male) - len(m)] + f
+    return None
+
+
+def male_lemma(female):
+    """"hija" -> "hijo", "profesora" -> "profesor"; None when the ending
+    says nothing."""
+    for m, f in sorted(_SEX_ENDINGS, key=lambda e: -len(e[1])):
+        if female.endswith(f) and " " not in female:
+            return female[:len(female) - len(f)] + m
+    return None
+
+
 def genders_agree(a, b):
     return a is None or b is None or a == b
 
@@ -105,6 +127,19 @@ class Links:
 
     def origins(self, b):
         return self.backward.get(b, {}).keys()
+
+
+def pivot_support(groups, targets_of):
+    """{target: {pivot word: how many targets that pivot word leads to}} for
+    the pivot words of `groups` (see pivot_blocks).  A pivot word is counted
+    by its lemma and part of speech, its gender aside."""
+    support = {}
+    for group in groups:
+        for pivot in group:
+            found = {t: None for t in targets_of(pivot)}
+            for target in found:
+                support.setdefault(target, {})[pivot[:2]] = len(found)
+    return support
 
 
 def pivot_blocks(groups, targets_of):

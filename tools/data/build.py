@@ -27,10 +27,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import att  # noqa: E402
 import basque  # noqa: E402
 import bilingual  # noqa: E402
+import closed  # noqa: E402
 import common  # noqa: E402
 import freedict  # noqa: E402
 import french  # noqa: E402
 import heldout  # noqa: E402
+import ranking  # noqa: E402
 import records  # noqa: E402
 import sources  # noqa: E402
 
@@ -101,6 +103,29 @@ def analyser_forms(sections, forms, skipped_tags):
                 kept.add(surface)
 
 
+def drop_shadowing_radicals(lexicon):
+    """Leaves out the radical of a verb in -tu or -du ("txiki" of "txikitu",
+    "zen" of "zendu", "bat" of "batu") where it is a form of another lemma
+    too: the add-in shows the longest lemma first, so the verb hid the
+    adjective "txiki", the past "zen" of "izan" and the numeral "bat".
+    Returns {(verb, radical): the other lemmas of that form}, so that a
+    radical whose other lemmas find no entry can be given back."""
+    lemmas_of = {}
+    for key, forms in lexicon.items():
+        for form in forms:
+            lemmas_of.setdefault(form, set()).add(key[0])
+    dropped = {}
+    for (lemma, tag), forms in lexicon.items():
+        if tag != "ADI" or not lemma.endswith(("tu", "du")):
+            continue
+        for radical in (lemma[:-1], lemma[:-2]):
+            others = lemmas_of.get(radical, set()) - {lemma}
+            if radical in forms and others:
+                forms.discard(radical)
+                dropped[(lemma, radical)] = others
+    return dropped
+
+
 def pair_lines(lexicon, code, citation_mark, all_citations=True):
     """(citation pairs, other pairs) of a lexicon {(lemma, tag): forms}, each
     list sorted.  The analysis of a citation form is the tag and the lemma key;
@@ -130,6 +155,7 @@ def basque_forms_job(analysers, work, lt_print, lettercode, probes):
     forms, skipped = {}, {}
     for path in analysers:
         analyser_forms(lexicon_sections(path, work, lt_print), forms, skipped)
+    radicals = drop_shadowing_radicals(forms)
     code = common.LetterCode(lettercode)
     code.encode_all({lemma for lemma, _ in forms} | {f for fs in forms.values() for f in fs})
     citations, others = pair_lines(forms, code, "+")
@@ -145,28 +171,36 @@ def basque_forms_job(analysers, work, lt_print, lettercode, probes):
         "lemmas": sorted(forms),
         "skipped_tags": skipped,
         "probe_lemmas": probe_lemmas,
+        "radicals": radicals,
     }
 
 
 # ------------------------------------------------------------ bilingual links
 
-def load_links(src, work, lt_print, log):
+def load_links(src, work, lt_print, log, standard=lambda word: word):
+    """The bilingual links of all sources; `standard` gives the spelling
+    dictionary's spelling of a French lemma ("coeur" is "cœur")."""
     links = {name: bilingual.Links() for name in ("eu_es", "fr_es", "fr_es_dict", "eu_en",
                                                   "fr_en")}
-    facts = {"eu_tags": {}, "fr_genders": {}, "dict_senses": {}}
+
+    def french_side(side):
+        return (standard(side[0]),) + tuple(side[1:])
+    facts = {"eu_tags": {}, "fr_genders": {}, "dict_senses": {}, "fr_en_order": {}}
     for left, right in bilingual.lexicon_pairs(lexicon_paths(src.eu_es_lexicon, work, lt_print)):
         links["eu_es"].add(left[:2], bilingual.pivot_word(right))
         facts["eu_tags"].setdefault(left[:2], set()).update(left[2])
     log.step(f"Basque-Spanish lexicon: {len(links['eu_es'].forward)} Basque words")
     for left, right in bilingual.lexicon_pairs(lexicon_paths(src.fr_es_lexicon, work, lt_print)):
+        left = french_side(left)
         links["fr_es"].add(left[:2], bilingual.pivot_word(right))
         note_genders(facts["fr_genders"], left)
     for left, right in bilingual.lexicon_pairs(lexicon_paths(src.es_fr_lexicon, work, lt_print)):
+        right = french_side(right)
         links["fr_es"].add(right[:2], bilingual.pivot_word(left))
         note_genders(facts["fr_genders"], right)
     log.step(f"French-Spanish lexicons: {len(links['fr_es'].forward)} French words")
     for entry in freedict.read(*src.fra_spa):
-        word = common.normalize(entry.headword)
+        word = standard(common.normalize(entry.headword))
         if entry.pos is None or not common.usable_lemma(word):
             continue
         senses = []
@@ -188,12 +222,17 @@ def load_links(src, work, lt_print, log):
             english = (common.normalize(entry.headword).lower(), "*")
             for french_words, _ in entry.senses:
                 for f in french_words:
-                    links["fr_en"].add((common.normalize(f), "*"), english)
+                    links["fr_en"].add((standard(common.normalize(f)), "*"), english)
         for entry in freedict.read(*src.fra_eng):
-            word = common.normalize(entry.headword)
+            word = standard(common.normalize(entry.headword))
             for english_words, _ in entry.senses:
                 for e in english_words:
-                    links["fr_en"].add((word, "*"), (common.normalize(e).lower(), "*"))
+                    english = (common.normalize(e).lower(), "*")
+                    links["fr_en"].add((word, "*"), english)
+                    # The French-English dictionary lists a word's main
+                    # sense first ("femme": woman, then wife).
+                    order = facts["fr_en_order"].setdefault(word, {})
+                    order.setdefault(english, len(order))
         log.step(f"English pivot: {len(links['eu_en'].forward)} Basque words, "
                  f"{len(links['fr_en'].forward)} French words")
     return links, facts
@@ -225,15 +264,44 @@ class Spanish:
     def __init__(self, links):
         self.by_word = {}
         self.by_lemma = {}
+        genders = {}
         for spanish, origins in links.backward.items():
             gender = spanish[2] if len(spanish) > 2 else None
             self.by_word.setdefault(spanish[:2], []).append((gender, origins))
             self.by_lemma.setdefault(spanish[0], []).append(
                 (POS_FAMILY.get(spanish[1]), gender, origins))
+            genders.setdefault(spanish[:2], set()).add(gender)
+        # Nouns the lexicon links in more than one gender name a male, a
+        # female or either ("caballo" is "zaldi", "caballo<f>" is "behor";
+        # "niño" is "ume", "niño<f>" is "neskato"); for other nouns the gender
+        # is only grammar ("mar").
+        self.of_both_sexes = {w for w, g in genders.items() if len(g) > 1}
 
-    def origins(self, spanish):
+    def origins(self, spanish, hint=None):
+        """`hint`: the gender of the word that leads to this Spanish word
+        ("m", "f", or "mf" for a noun of both), which decides between the
+        male and the female of a Spanish noun that says no gender itself:
+        "cheval" (m) reaches "caballo" and "zaldi", not "behor"; "enfant"
+        (m and f) reaches "niño" and "ume", not "neskato"."""
         gender = spanish[2] if len(spanish) > 2 else None
-        found = {w: None for g, origins in self.by_word.get(spanish[:2], ())
+        if spanish[1] == "n":
+            # One lexicon writes the female under the male's lemma
+            # ("hijo<f>"), the other under her own ("hija"): "alaba" (a
+            # daughter) gave "fils", and "fille" missed "alaba".
+            female = bilingual.female_lemma(spanish[0])
+            male = bilingual.male_lemma(spanish[0])
+            if gender == "f" and female and (female, "n") in self.by_word:
+                spanish, gender = (female, "n"), None
+            elif gender in (None, "f") and male and (spanish[0], "n") not in self.by_word and \
+                    (male, "n") in self.by_word:
+                spanish, gender = (male, "n"), "f"
+        entries = self.by_word.get(spanish[:2], ())
+        if gender is None and spanish[:2] in self.of_both_sexes:
+            if hint in ("m", "f"):
+                gender = hint
+            elif hint == "mf" and any(g is None for g, _ in entries):
+                entries = [(g, o) for g, o in entries if g is None]
+        found = {w: None for g, origins in entries
                  if bilingual.genders_agree(g, gender) for w in origins}
         if found:
             return list(found)
@@ -274,6 +342,53 @@ def build_dictionaries(links, facts, lexicon, log):
     def lexicon_has(word):
         return word in lexicon.lemmas
 
+    def french_evidence(word, spanish_support):
+        """{French word: Evidence} for the French words a Basque word reaches
+        through Spanish, with what the English pivot says of each."""
+        english = links["eu_en"].targets(word)
+        through_english, english_rank = {}, {}
+        for rank, e in enumerate(english):
+            for f in links["fr_en"].origins(e):
+                through_english[f[0]] = through_english.get(f[0], 0) + 1
+                english_rank.setdefault(f[0], rank)
+        found = {}
+        for f, pivots in spanish_support.items():
+            in_english = through_english.get(f[0], 0)
+            found[f] = ranking.Evidence(
+                languages=["es"] + (["en"] if in_english else []),
+                pivots=len(pivots) + in_english,
+                english_rank=english_rank.get(f[0]),
+                ambiguous=all(n > 1 for n in pivots.values()),
+                contradicted=bool(english) and not in_english and
+                bool(links["fr_en"].targets((f[0], "*"))),
+                lexicons=sum((f in lexicon.lemmas, f in links["fr_es"].forward,
+                              f in links["fr_es_dict"].forward,
+                              (f[0], "*") in links["fr_en"].forward)))
+        return found
+
+    def basque_evidence(word, spanish_support):
+        """{Basque word: Evidence} for the Basque words a French word reaches
+        through Spanish, with what the English pivot says of each."""
+        english = links["fr_en"].targets((word[0], "*"))
+        main_first = facts["fr_en_order"].get(word[0], {})
+        through_english, english_rank = {}, {}
+        for rank, e in enumerate(sorted(english, key=lambda e: main_first.get(e, len(main_first)))):
+            for b in links["eu_en"].origins(e):
+                through_english[b[0]] = through_english.get(b[0], 0) + 1
+                english_rank.setdefault(b[0], rank)
+        found = {}
+        for b, pivots in spanish_support.items():
+            in_english = through_english.get(b[0], 0)
+            found[b] = ranking.Evidence(
+                languages=["es"] + (["en"] if in_english else []),
+                pivots=len(pivots) + in_english,
+                english_rank=english_rank.get(b[0]),
+                ambiguous=all(n > 1 for n in pivots.values()),
+                contradicted=bool(english) and not in_english and
+                bool(links["eu_en"].targets(b)),
+                lexicons=sum((b in links["eu_es"].forward, b in links["eu_en"].forward)))
+        return found
+
     eufr, eufr_source, verb_classes = {}, {}, {}
     basque_adjectives = {w[0] for w in links["eu_es"].forward if w[1] == "adj"}
     for word in sorted(set(links["eu_es"].forward) | set(links["eu_en"].forward)):
@@ -284,7 +399,8 @@ def build_dictionaries(links, facts, lexicon, log):
         blocks = bilingual.pivot_blocks(groups, french_of_spanish)
         if not blocks:
             # The lexicons disagree on the Spanish word's gender ("internet").
-            blocks = bilingual.pivot_blocks(ungendered(groups), french_of_spanish)
+            groups = ungendered(groups)
+            blocks = bilingual.pivot_blocks(groups, french_of_spanish)
         source = "es"
         if not blocks and links["eu_en"].targets(word):
             # English pivot: French words of the same part of speech only.
@@ -298,6 +414,11 @@ def build_dictionaries(links, facts, lexicon, log):
         blocks = [b for b in blocks if b]
         if not blocks:
             continue
+        if source == "es":
+            support = bilingual.pivot_support(groups, french_of_spanish)
+            blocks, rank = ranking.order_blocks(blocks, french_evidence(word, support))
+        else:
+            rank = (0, 0, 0, 0, 0)
         tags = facts["eu_tags"].get(word, ())
         verb_class = None
         if pos == "v":
@@ -309,8 +430,10 @@ def build_dictionaries(links, facts, lexicon, log):
             verb_classes[lemma] = verb_class
         category = records.basque_category(pos, tags, verb_class)
         entry = eufr.setdefault(lemma, [])
-        entry.append((category, [[f[0] for f in block] for block in blocks]))
+        entry.append((ranking.section_key(pos, rank), category,
+                      [[f[0] for f in block] for block in blocks]))
         eufr_source.setdefault(lemma, set()).add(source)
+    eufr = {lemma: ranking.order_sections(sections) for lemma, sections in eufr.items()}
     log.step(f"Basque to French: {len(eufr)} headwords")
 
     freu, freu_source = {}, {}
@@ -325,30 +448,37 @@ def build_dictionaries(links, facts, lexicon, log):
             info.genders = set(facts["fr_genders"][word])
         # The dictionary's Spanish words say no gender: a noun of one gender
         # takes the French word's ("garçon", "niño", "mutil"; not "niña",
-        # "neska"), and any gender when that finds nothing ("mer", "mar").
-        gender = None
+        # "neska"), and any gender when the headword finds nothing that way
+        # ("mer", "mar").
+        gender = hint = None
         if pos == "n" and info is not None and len(info.genders) == 1:
-            gender = next(iter(info.genders))
+            gender = hint = next(iter(info.genders))
+        elif pos == "n" and info is not None and info.genders == {"m", "f"}:
+            hint = "mf"
         lexicon_pivots = list(links["fr_es"].targets(word))
         groups = [[s] for s in lexicon_pivots]
         groups += [[(s[0], s[1], gender) for s in group]
                    for group in facts["dict_senses"].get(word, [])]
 
-        def basque_of_spanish(spanish, lexicon_pivots=set(lexicon_pivots)):
-            found = eu_spanish.origins(spanish)
-            if not found and spanish not in lexicon_pivots:
-                found = eu_spanish.origins(spanish[:2])
-            return found
+        def basque_of_spanish(spanish, hint=hint):
+            return eu_spanish.origins(spanish, hint=hint)
 
+        # A dictionary's Spanish word of the wrong gender joins only when the
+        # headword finds nothing otherwise: "pomme de terre" (f), "papa"
+        # (m: the pope) gave "aita santu" beside "patata".
+        if not bilingual.pivot_blocks(groups, basque_of_spanish):
+            groups = ungendered(groups)
         blocks = bilingual.pivot_blocks(groups, basque_of_spanish)
-        if not blocks:
-            blocks = bilingual.pivot_blocks(ungendered(groups), basque_of_spanish)
         blocks = [[b for b in block if usable_equivalent(b[0])] for block in blocks]
         blocks = [b for b in blocks if b]
         if not blocks:
             continue
+        support = bilingual.pivot_support(groups, basque_of_spanish)
+        blocks, rank = ranking.order_blocks(blocks, basque_evidence(word, support))
         category = french.category(lemma, pos, info)
-        freu.setdefault(lemma, []).append((category, [[b[0] for b in block] for block in blocks]))
+        freu.setdefault(lemma, []).append(
+            (ranking.section_key(pos, rank), category,
+             [[b[0] for b in block] for block in blocks]))
         freu_source.setdefault(lemma, set()).add("es")
     # French words reached only through the English pivot.
     english_basque = {}
@@ -368,8 +498,10 @@ def build_dictionaries(links, facts, lexicon, log):
                         by_pos[b[1]].append(b[0])
         for pos in sorted(by_pos):
             category = french.category(lemma, pos, lexicon.lemmas.get((lemma, pos)))
-            freu.setdefault(lemma, []).append((category, [by_pos[pos]]))
+            freu.setdefault(lemma, []).append(
+                (ranking.section_key(pos, (0, 0, 0, 0, 0)), category, [by_pos[pos]]))
             freu_source.setdefault(lemma, set()).add("en")
+    freu = {lemma: ranking.order_sections(sections) for lemma, sections in freu.items()}
     log.step(f"French to Basque: {len(freu)} headwords")
     return (eufr, eufr_source), (freu, freu_source), verb_classes
 
@@ -428,6 +560,7 @@ def run(args):
         raise SystemExit("missing inputs (install the packages of .ci/install): " +
                          ", ".join(missing))
     os.makedirs(args.work, exist_ok=True)
+    closed_entries = read_closed(args.closed, args.category_table)
     code = common.LetterCode(args.lettercode)
     report = {"packages": src.package_versions()}
     texts = {language: heldout.samples(language, src) for language in ("eu", "fr")}
@@ -452,9 +585,19 @@ def run(args):
         lexicon.add_analyser(lexicon_paths(src.fr_analyser, args.work, args.lt_print))
         log.step(f"French analyser added: {len(lexicon.lemmas)} lemmas")
 
-        links, facts = load_links(src, args.work, args.lt_print, log)
+        links, facts = load_links(src, args.work, args.lt_print, log, lexicon.standard)
         (eufr, eufr_source), (freu, freu_source), verb_classes = \
             build_dictionaries(links, facts, lexicon, log)
+        for name, entries, sources_of in (("EUFR", eufr, eufr_source),
+                                          ("FREU", freu, freu_source)):
+            closed.merge(entries, closed_entries[name], CLOSED_LANGUAGE[name])
+            for entry in closed_entries[name]:
+                sources_of.setdefault(entry.headword, set()).add("own")
+        for entries in (eufr, freu):
+            for headword in ranking.name_echoes(entries):
+                del entries[headword]
+        log.step(f"Our closed-class lexicons: {len(closed_entries['EUFR'])} and "
+                 f"{len(closed_entries['FREU'])} lines")
 
         # French pair lists; dictionary headwords the lexicon lacks get their
         # citation pair.
@@ -467,10 +610,14 @@ def run(args):
             if lemma in freu and lemma not in known and pos in french.TAG and \
                     french.usable_french_form(lemma, lemma):
                 headword_forms.setdefault((lemma, french.TAG[pos]), set()).add(lemma)
+        for (lemma, tag), fs in closed.forms(closed_entries["FREU"]).items():
+            headword_forms.setdefault((lemma, tag), set()).update(fs)
         code.encode_all({l for l, _ in french_forms} | {l for l, _ in headword_forms} |
-                        {f for fs in french_forms.values() for f in fs} | set(freu) | set(eufr))
+                        {f for fs in french_forms.values() for f in fs} |
+                        {f for fs in headword_forms.values() for f in fs} | set(freu) | set(eufr))
         citations, others = pair_lines(french_forms, code, "", all_citations=False)
-        headword_citations, _ = pair_lines(headword_forms, code, "")
+        headword_citations, headword_others = pair_lines(headword_forms, code, "")
+        headword_citations = sorted(set(headword_citations + headword_others))
         fr_pair_paths = [os.path.join(args.work, f"fr-{n}.pairs")
                          for n in ("citations", "headwords", "forms")]
         for path, lines in zip(fr_pair_paths, (citations, headword_citations, others)):
@@ -502,8 +649,19 @@ def run(args):
         if lemma in eufr and lemma not in eu_lemmas and common.usable_form(lemma) and \
                 pos in BASQUE_TAG:
             headword_forms.setdefault((lemma, BASQUE_TAG[pos]), set()).add(lemma)
-    code.encode_all({l for l, _ in headword_forms})
-    headword_citations, _ = pair_lines(headword_forms, code, "+")
+    closed_forms = closed.forms(closed_entries["EUFR"])
+    for key, fs in closed_forms.items():
+        headword_forms.setdefault(key, set()).update(fs)
+    # A radical left out for another lemma that has no entry comes back:
+    # it was the only way to an entry ("baliogabe", "baliogabetu").
+    for (verb, radical), others in sorted(basque["radicals"].items()):
+        if verb in eufr and not others & set(eufr):
+            headword_forms.setdefault((verb, "ADI"), set()).add(radical)
+            if radical in probes["eu"]:
+                basque["probe_lemmas"].setdefault(radical, set()).add(verb)
+    code.encode_all({l for l, _ in headword_forms} | {f for fs in headword_forms.values() for f in fs})
+    headword_citations, headword_others = pair_lines(headword_forms, code, "+")
+    headword_citations += headword_others
     eu_pair_paths = [os.path.join(args.work, f"eu-{n}.pairs")
                      for n in ("citations", "headwords", "forms")]
     common.write_lines(eu_pair_paths[1], headword_citations, "cp1252")
@@ -567,6 +725,25 @@ def run(args):
         with open(args.report, "w", encoding="utf-8") as f:
             f.write(text)
     print(text)
+
+
+# The closed-class lexicon of each dictionary, and its headwords' language.
+CLOSED_LANGUAGE = {"EUFR": "eu", "FREU": "fr"}
+CLOSED_TAGS = {"eu": set(BASQUE_TAG.values()), "fr": set(french.TAG.values())}
+CATEGORY_TABLES = {"eu": "kBasqueCategories", "fr": "kFrenchCategories"}
+
+
+def read_closed(folder, table_source):
+    """{"EUFR": entries, "FREU": entries} of our closed-class lexicons, their
+    categories checked against the add-in's category tables."""
+    with open(table_source, encoding="utf-8") as f:
+        table_text = f.read()
+    found = {}
+    for name, language in CLOSED_LANGUAGE.items():
+        categories = closed.category_table(table_text, CATEGORY_TABLES[language])
+        found[name] = closed.read(os.path.join(folder, name + ".tsv"), categories,
+                                  CLOSED_TAGS[language])
+    return found
 
 
 def source_counts(sources_of):
@@ -638,6 +815,12 @@ def main(argv=None):
     parser.add_argument("--sources", default="/", help="root under which the packages lie")
     parser.add_argument("--categories", default=os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "categories"))
+    parser.add_argument("--closed", default=os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "closed"),
+        help="folder of our closed-class lexicons")
+    parser.add_argument("--category-table", default=os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "addin", "core", "Kategoriak.cpp"),
+        help="the add-in's source that holds the category tables")
     parser.add_argument("--fstc")
     parser.add_argument("--dictc")
     parser.add_argument("--katscramble")

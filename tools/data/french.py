@@ -115,6 +115,29 @@ def usable_french_form(form, lemma):
     return " " in lemma
 
 
+# The ligatures of French spelling and how plain text writes them.
+LIGATURES = (("œ", "oe"), ("Œ", "Oe"), ("æ", "ae"), ("Æ", "Ae"))
+
+
+def plain_spelling(word):
+    """"cœur" -> "coeur": the spelling without ligatures."""
+    for ligature, plain in LIGATURES:
+        word = word.replace(ligature, plain)
+    return word
+
+
+def standard_spelling(word, known):
+    """"coeur" -> "cœur" when `known` (the spelling dictionary's lemmas) has
+    the spelling with ligatures; any other word as it is.  "coexister" and
+    "Boeing" stay."""
+    if not any(plain in word for _, plain in LIGATURES):
+        return word
+    ligatured = word
+    for ligature, plain in LIGATURES:
+        ligatured = ligatured.replace(plain, ligature)
+    return ligatured if ligatured != word and ligatured in known else word
+
+
 class FrenchLexicon:
     """Lemmas (with their facts) and the forms of each, from all sources."""
 
@@ -122,6 +145,12 @@ class FrenchLexicon:
         self.lemmas = {}          # (lemma, pos) -> Lemma
         self.forms = {}           # (lemma, pos) -> set of forms
         self.dropped_lemmas = 0
+        self.spelled = set()      # the spelling dictionary's lemmas
+
+    def standard(self, word):
+        """The spelling dictionary's spelling of a lemma the other sources
+        write without ligatures ("coeur" is "cœur")."""
+        return standard_spelling(word, self.spelled)
 
     def lemma(self, lemma, pos):
         key = (lemma, pos)
@@ -153,10 +182,13 @@ class FrenchLexicon:
                     info.genders.update("mf")
                 elif f == "is:inv" and pos in ("n", "adj"):
                     info.invariable = True
+            self.spelled.add(lemma)
             for form in forms:
                 form = common.normalize(form)
-                if usable_french_form(form, lemma):
-                    self.forms[(lemma, pos)].add(form)
+                # Typed without the ligature, a word reaches the same lemma.
+                for spelling in {form, plain_spelling(form)}:
+                    if usable_french_form(spelling, lemma):
+                        self.forms[(lemma, pos)].add(spelling)
 
     def add_analyser(self, pairs):
         """`pairs`: (surface, analysis) of the analyser's lexicon sections."""
@@ -166,7 +198,7 @@ class FrenchLexicon:
                 continue
             lemma, tag, tags = head
             pos = ANALYSER_POS.get(tag)
-            lemma = common.normalize(lemma)
+            lemma = self.standard(common.normalize(lemma))
             if pos is None or not common.usable_lemma(lemma):
                 continue
             form = common.normalize(surface)
