@@ -47,16 +47,22 @@ class Reader {
   const char* step() const { return step_; }
 
  private:
+  void name_the_source() {
+    if (!options_.source.empty()) std::fprintf(options_.messages, "%s: ", options_.source.c_str());
+  }
   [[noreturn]] void error(const char* message, const char* context, std::int64_t value) {
+    name_the_source();
     std::fprintf(options_.messages, "** ERROR: %s in '%s' (%d) **\n", message, context,
                  static_cast<int>(value));
     throw ReadFailed{};
   }
   void warning(const char* message, const char* context, std::int64_t value) {
+    name_the_source();
     std::fprintf(options_.messages, "%% Warning: %s in '%s' (%d)\n", message, context,
                  static_cast<int>(value));
   }
   [[noreturn]] void end_of_file() {
+    name_the_source();
     std::fputs("Unexpected end-of-file\n", options_.messages);
     throw ReadFailed{};
   }
@@ -292,7 +298,12 @@ class Reader {
 
   // --- Atoms and labels ---------------------------------------------------
 
+  // A symbol's text is the low byte of each of its two-byte characters; none
+  // may be NUL (the value given is the character's position, from 1).
   SymbolId intern(AtomKind kind, std::string_view raw) {
+    for (std::size_t i = 1; i < raw.size(); i += 2) {
+      if (raw[i] == '\0') error("NUL character in a symbol", step_, static_cast<std::int64_t>(i / 2 + 1));
+    }
     const SymbolId id = symbols().intern(kind, raw);
     if (id == kNoSymbol) error("Out of memory", step_, 0);
     return id;
