@@ -12,7 +12,9 @@ namespace platform {
 // on the first request for one of its entry points and closed when this
 // object goes away or `close()` is called.  Entry points are cached by name.
 // A missing library or entry point raises RuntimeError (53 or 453), never a
-// crash.
+// crash; so does a file that is not a whole shared library for this machine
+// (53): it is checked before the loader maps it, and the file checked is the
+// file loaded.
 class DynamicLibrary {
  public:
   explicit DynamicLibrary(std::string file_name);
@@ -32,6 +34,7 @@ class DynamicLibrary {
   void close();
 
  private:
+  void open();
   void* address_of(const std::string& name);
 
   std::string file_name_;

@@ -21,6 +21,16 @@ std::string_view trim_blanks(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
+// Whether a value must be written between double quotes to read back the same:
+// the reader trims blanks around a value (and a carriage return at the end of
+// its line) and removes one pair of surrounding quotes.
+bool needs_quotes(std::string_view value) {
+  if (value.empty()) return false;
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  return blank(value.front()) || blank(value.back()) ||
+         (value.size() >= 2 && value.front() == '"' && value.back() == '"');
+}
+
 }  // namespace
 
 bool IniFile::same_name(std::string_view a, std::string_view b) {
@@ -106,9 +116,8 @@ void IniFile::set_value(std::string_view section, std::string_view key, std::str
   const auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
   const bool unreadable = section.empty() || key.empty() || breaks(section) || breaks(key) || breaks(value) ||
                           trim_blanks(section) != section || trim_blanks(key) != key ||
-                          trim_blanks(value) != value || section.find(']') != std::string_view::npos ||
-                          key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '#' ||
-                          key.front() == '[' || (value.size() >= 2 && value.front() == '"' && value.back() == '"');
+                          section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
+                          key.front() == ';' || key.front() == '#' || key.front() == '[';
   if (unreadable) {
     throw RuntimeError(kErrInvalidProcedureCall, "IniFile",
                        "cannot store [" + std::string(section) + "] " + std::string(key));
@@ -128,7 +137,11 @@ std::string IniFile::text() const {
   std::string out;
   for (const auto& s : sections_) {
     out += '[' + s.name + "]\n";
-    for (const auto& e : s.entries) out += e.key + '=' + e.value + '\n';
+    for (const auto& e : s.entries) {
+      out += e.key + '=';
+      out += needs_quotes(e.value) ? '"' + e.value + '"' : e.value;
+      out += '\n';
+    }
     out += '\n';
   }
   return out;

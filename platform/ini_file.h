@@ -44,8 +44,8 @@ class IniFile {
 
   // Sets a key's value, adding the section and the key at the end when they
   // are new.  A name or value that could not be read back the same (a line
-  // break, an empty name, "=" in a key, "]" in a section name) raises
-  // RuntimeError 5.
+  // break, an empty name, blanks around a name, "=" in a key, "]" in a
+  // section name) raises RuntimeError 5.  Any other value is kept as it is.
   void set_value(std::string_view section, std::string_view key, std::string_view value);
 
   // Removes every section whose name satisfies `drop`; returns how many.
@@ -55,6 +55,9 @@ class IniFile {
   }
 
   // The text of the file: sections in order, each followed by an empty line.
+  // A value that the reader would otherwise trim or unquote (blanks around
+  // it, or a pair of quotes around it) is written between double quotes, so
+  // that parse(text()) gives back the same sections, keys and values.
   std::string text() const;
 
   static bool same_name(std::string_view a, std::string_view b);

@@ -47,16 +47,22 @@ class Reader {
   const char* step() const { return step_; }
 
  private:
+  void name_the_source() {
+    if (!options_.source.empty()) std::fprintf(options_.messages, "%s: ", options_.source.c_str());
+  }
   [[noreturn]] void error(const char* message, const char* context, std::int64_t value) {
+    name_the_source();
     std::fprintf(options_.messages, "** ERROR: %s in '%s' (%d) **\n", message, context,
                  static_cast<int>(value));
     throw ReadFailed{};
   }
   void warning(const char* message, const char* context, std::int64_t value) {
+    name_the_source();
     std::fprintf(options_.messages, "%% Warning: %s in '%s' (%d)\n", message, context,
                  static_cast<int>(value));
   }
   [[noreturn]] void end_of_file() {
+    name_the_source();
     std::fputs("Unexpected end-of-file\n", options_.messages);
     throw ReadFailed{};
   }
@@ -292,7 +298,12 @@ class Reader {
 
   // --- Atoms and labels ---------------------------------------------------
 
+  // A symbol's text is the low byte of each of its two-byte characters; none
+  // may be NUL (the value given is the character's position, from 1).
   SymbolId intern(AtomKind kind, std::string_view raw) {
+    for (std::size_t i = 1; i < raw.size(); i += 2) {
+      if (raw[i] == '\0') error("NUL character in a symbol", step_, static_cast<std::int64_t>(i / 2 + 1));
+    }
     const SymbolId id = symbols().intern(kind, raw);
     if (id == kNoSymbol) error("Out of memory", step_, 0);
     return id;
@@ -383,17 +394,22 @@ class Reader {
 
   // Reads the arcs of a standard network depth first.  Returns false when
   // the counts disagree with what was read (warnings written).
+  //
+  // The arcs of a state are not together in the file (the arcs of a new
+  // target follow the arc that made it), so the arcs are read twice: once to
+  // count the arcs of each state, and once to put each in its place.  Memory
+  // then stays near what the network itself takes, at most about 17 bytes per
+  // byte of arcs read, instead of holding every arc twice with its source.
   bool read_arcs(Network& net, std::int64_t state_count, std::int64_t arc_count, bool counts_checked) {
     step_ = "GET_ARCS_AND_STATES";
-    struct Read {
-      std::uint32_t source;
-      Arc arc;
-    };
-    std::vector<Read> read;
     std::vector<std::uint8_t> final{static_cast<std::uint8_t>((net.flags & f::kFlagStartFinal) ? 1 : 0)};
-    if (arc_count > 0) {
-      read.reserve(affordable(arc_count));
-      final.reserve(affordable(state_count));
+    // Pass 1 counts into first_arc[s + 1]; pass 2 uses first_arc[s] as the
+    // place of the next arc of state s, which leaves it at the start of s + 1.
+    std::vector<std::uint32_t>& first_arc = net.first_arc;
+    first_arc.assign(2, 0);
+    std::size_t arcs_read = 0;
+    const auto walk = [&](bool place) {
+      std::size_t states = 1;
       std::vector<std::uint32_t> stack{0};
       while (!stack.empty()) {
         const std::uint32_t current = stack.back();
@@ -407,35 +423,62 @@ class Reader {
           label = push_bits(label, b);
         }
         if (label >= net.labels.size()) error("Label out of range", "get_arc", static_cast<std::int64_t>(label));
-        if (final.size() >= UINT32_MAX) error("Out of memory", step_, 0);
+        if (states >= UINT32_MAX) error("Out of memory", step_, 0);
         std::uint32_t target;
+        bool made = false;
         if (peek() & f::kArcStart) {
-          target = static_cast<std::uint32_t>(final.size());
-          final.push_back(final_bit);
+          target = static_cast<std::uint32_t>(states);
+          made = true;
           if (last) stack.pop_back();
           stack.push_back(target);
         } else {
           const std::uint64_t n = unsigned_number();
-          if (n < final.size()) {
+          if (n < states) {
             target = static_cast<std::uint32_t>(n);
-          } else if (n == final.size()) {
-            target = static_cast<std::uint32_t>(final.size());
-            final.push_back(final_bit);
+          } else if (n == states) {
+            target = static_cast<std::uint32_t>(states);
+            made = true;
           } else {
             error("no state at loc", "get_arc", static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
           }
           if (last) stack.pop_back();
         }
-        read.push_back({current, {static_cast<std::uint32_t>(label), target}});
+        if (made) {
+          ++states;
+          if (!place) {
+            final.push_back(final_bit);
+            first_arc.push_back(0);
+          }
+        }
+        if (place) {
+          net.arcs[first_arc[current]++] = {static_cast<std::uint32_t>(label), target};
+        } else {
+          ++first_arc[current + 1];
+          ++arcs_read;
+        }
       }
+    };
+    if (arc_count > 0) {
+      final.reserve(affordable(state_count));
+      first_arc.reserve(affordable(state_count) + 1);
+      const std::uint8_t* const arcs_start = pos_;
+      walk(false);
+      for (std::size_t s = 1; s < first_arc.size(); ++s) first_arc[s] += first_arc[s - 1];
+      net.arcs.resize(arcs_read);
+      pos_ = arcs_start;
+      walk(true);
+      for (std::size_t s = first_arc.size() - 1; s > 0; --s) first_arc[s] = first_arc[s - 1];
+      first_arc[0] = 0;
     }
+    first_arc.shrink_to_fit();
+    final.shrink_to_fit();
 
     bool ok = true;
     if (counts_checked) {
-      const auto arcs_read = static_cast<std::int64_t>(read.size());
+      const auto arcs_made = static_cast<std::int64_t>(arcs_read);
       const auto states_made = static_cast<std::int64_t>(final.size());
-      if (arcs_read != arc_count) {
-        warning("arc count mismatch", "GET_ARCS_AND_STATES", arc_count - arcs_read);
+      if (arcs_made != arc_count) {
+        warning("arc count mismatch", "GET_ARCS_AND_STATES", arc_count - arcs_made);
         ok = false;
       }
       if (states_made != state_count) {
@@ -443,14 +486,6 @@ class Reader {
         ok = false;
       }
     }
-
-    // Group the arcs by state, keeping their file order.
-    net.first_arc.assign(final.size() + 1, 0);
-    for (const Read& r : read) ++net.first_arc[r.source + 1];
-    for (std::size_t s = 1; s < net.first_arc.size(); ++s) net.first_arc[s] += net.first_arc[s - 1];
-    net.arcs.resize(read.size());
-    std::vector<std::uint32_t> next(net.first_arc.begin(), net.first_arc.end() - 1);
-    for (const Read& r : read) net.arcs[next[r.source]++] = r.arc;
     net.final = std::move(final);
     return ok;
   }

@@ -39,11 +39,13 @@ struct TransducerFile {
 struct ReadOptions {
   std::FILE* messages = stderr;  // errors and warnings
   bool progress = false;         // one line per network read, on the same stream
+  std::string source = {};       // the file's name: when given, errors and warnings start with "NAME: "
 };
 
 // Reads a transducer file held in memory.  Returns nothing after an error
 // (its message already written); a file whose records were replaced by empty
-// networks after a warning still reads.
+// networks after a warning still reads.  A symbol holding a NUL character is
+// an error: symbols are joined into NUL-terminated texts and separated ones.
 std::optional<TransducerFile> read_transducer(std::span<const std::uint8_t> bytes,
                                               const ReadOptions& options = {});
 

@@ -64,6 +64,7 @@ namespace {
 using testing::Capture;
 using testing::file_from_records;
 using testing::num;
+using testing::record;
 using testing::str;
 
 constexpr long long kHuge = 1LL << 40;
@@ -107,6 +108,31 @@ TEST(ReaderMemory, StaysNearTheSizeOfAHostileFile) {
     EXPECT_FALSE(read.has_value());
     EXPECT_LT(peak, 256 * file.size() + (std::size_t{1} << 20)) << "for a file of " << file.size() << " bytes";
   }
+}
+
+TEST(ReaderMemory, AChainOfStatesTakesASmallMultipleOfItsSize) {
+  // 0 -a-> 1 -a-> ... -a-> N with one byte an arc, the densest network a file
+  // can hold.  The network itself takes 13 bytes an arc (the arc 8, its state
+  // 5); reading may add 4 more, never a second copy of every arc.
+  constexpr long long kArcs = 1 << 20;
+  std::string arcs(kArcs - 1, static_cast<char>(0x60));  // arc start, last of its state, label 0
+  arcs += static_cast<char>(0x70);                       // the last arc, to a final state
+  arcs += num(kArcs);
+  const std::string body = num(kArcs + 1) + num(kArcs) + num(0) + num(0) + num(1) + num(2) + str("a") + num(1) +
+                           num(2) + num(2) + num(2) + arcs;
+  const std::vector<std::uint8_t> file = file_from_records(record(body), 1);
+  Capture messages;
+  const std::size_t before = g_held;
+  g_peak = g_held;
+  const auto read = read_transducer(file, {messages.stream()});
+  const std::size_t peak = g_peak - before;
+  ASSERT_TRUE(read.has_value()) << messages.text();
+  ASSERT_EQ(read->networks.size(), 1u);
+  EXPECT_EQ(read->networks[0].arcs.size(), static_cast<std::size_t>(kArcs));
+  EXPECT_EQ(read->networks[0].final.size(), static_cast<std::size_t>(kArcs + 1));
+  EXPECT_EQ(read->networks[0].final.back(), 1);
+  EXPECT_EQ(messages.text(), "");
+  EXPECT_LT(peak, 18 * file.size() + (std::size_t{1} << 20)) << "for a file of " << file.size() << " bytes";
 }
 
 }  // namespace

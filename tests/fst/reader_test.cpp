@@ -213,6 +213,19 @@ TEST(Reader, ReportsRecordErrors) {
        "** ERROR: Label out of range in 'get_arc' (3) **\n"},
       {"arc without its start bit", record(head(2, 1) + bytes({0x30, 0x01})), 1,
        "** ERROR: Bad arc in 'get_arc' (48) **\n"},
+      // A symbol's NUL would end it early where it is passed on as a C text.
+      {"NUL in a string symbol",
+       record(num(2) + num(1) + num(0) + num(0) + num(1) + num(2) + str(std::string("ab\0c", 4)) + num(1) + num(2) +
+              num(2) + num(2) + kOneArc),
+       1, "** ERROR: NUL character in a symbol in 'get_atoms' (3) **\n"},
+      {"NUL character symbol",
+       record(num(2) + num(1) + num(0) + num(0) + num(1) + num(1) + bytes({0, 0}) + num(1) + num(2) + num(2) +
+              num(2) + kOneArc),
+       1, "** ERROR: NUL character in a symbol in 'get_atoms' (1) **\n"},
+      {"integer symbol whose text is NUL",
+       record(num(2) + num(1) + num(0) + num(0) + num(1) + num(0) + num(256) + num(1) + num(2) + num(2) + num(2) +
+              kOneArc),
+       1, "** ERROR: NUL character in a symbol in 'get_atoms' (1) **\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,6 +233,20 @@ TEST(Reader, ReportsRecordErrors) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.messages, c.want);
   }
+}
+
+TEST(Reader, NamesTheFileInItsMessagesWhenTold) {
+  const auto f = file_from_records(
+      record(num(2) + num(1) + num(0) + num(0) + num(1) + num(2) + str(std::string("a\0", 2)) + num(1) + num(2) +
+             num(2) + num(2) + kOneArc),
+      1);
+  Capture messages;
+  EXPECT_FALSE(read_transducer(f, {messages.stream(), false, "lmeu.fst"}).has_value());
+  EXPECT_EQ(messages.text(), "lmeu.fst: ** ERROR: NUL character in a symbol in 'get_atoms' (2) **\n");
+
+  Capture cut;
+  EXPECT_FALSE(read_transducer(std::vector<std::uint8_t>(f.begin(), f.begin() + 10), {cut.stream(), false, "x.fst"}));
+  EXPECT_EQ(cut.text(), "x.fst: Unexpected end-of-file\n");
 }
 
 TEST(Reader, ReplacesRecordsThatFailACountAndReadsOn) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "platform/runtime_error.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/platform/raises.h"
@@ -61,6 +66,80 @@ TEST(IniFile, WritesWhatItReadsBackTheSame) {
   EXPECT_EQ(back.value("b\\c", "NAME"), "a value with = and ;");
 }
 
+// Values that the reader trims or unquotes are written between quotes.
+TEST(IniFile, KeepsBlanksAndQuotesOfAValue) {
+  const IniFile read = IniFile::parse("[Hello]\nGreeting=\"  kaixo  \"\nQuoted=\"\"x\"\"\nCR=\"a\r\"\n", "in.ini");
+  ASSERT_EQ(read.value("Hello", "Greeting"), "  kaixo  ");
+  const IniFile back = IniFile::parse(read.text(), "out.ini");
+  EXPECT_EQ(back.value("Hello", "Greeting"), "  kaixo  ");
+  EXPECT_EQ(back.value("Hello", "Quoted"), "\"x\"");
+  EXPECT_EQ(back.value("Hello", "CR"), "a\r");
+
+  const std::string values[] = {" v", "v\t", "\"v\"", "\"", "\"\"", "\" a \"", "a \"b\"", ""};
+  IniFile written;
+  for (const auto& v : values) {
+    SCOPED_TRACE(v);
+    written.set_value("S", "k", v);
+    EXPECT_EQ(IniFile::parse(written.text(), "w.ini").value("S", "k"), v);
+  }
+}
+
+std::string bytes_of(const IniFile& ini) {
+  std::string out;
+  for (const auto& s : ini.sections()) {
+    out += "[" + s.name + "]";
+    for (const auto& e : s.entries) out += "{" + e.key + "|" + e.value + "}";
+  }
+  return out;
+}
+
+// Whatever the writer writes reads back as the same sections, keys and values:
+// files built by set_value from awkward names and values, and files as people
+// write them, parsed and written again.
+TEST(IniFile, EveryWrittenFileReadsBackTheSame) {
+  const std::vector<std::string> pieces = {"a", "Z", "0", " ", "\t", "\"", "=", ";", "#", "[", "]", "\\",
+                                           "\r", "\n", "\xC3\xA9", "\xE2\x80\x99", "\xEF\xBB\xBF", "k"};
+  std::mt19937 random(20261216);
+  const auto text_of = [&](std::size_t max_pieces) {
+    std::string t;
+    const std::size_t n = random() % (max_pieces + 1);
+    for (std::size_t i = 0; i < n; ++i) t += pieces[random() % pieces.size()];
+    return t;
+  };
+  std::size_t built = 0, parsed = 0;
+  for (int round = 0; round < 2000; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    IniFile ini;
+    for (int i = 0; i < 8; ++i) {
+      try {
+        ini.set_value(text_of(3), text_of(4), text_of(6));
+      } catch (const RuntimeError& e) {
+        ASSERT_EQ(e.number(), kErrInvalidProcedureCall);
+      }
+    }
+    if (!ini.sections().empty()) ++built;
+    const std::string written = ini.text();
+    ASSERT_EQ(bytes_of(IniFile::parse(written, "w.ini")), bytes_of(ini)) << written;
+
+    // A file as someone could write it by hand: lines of random pieces.
+    std::string hand = "[" + text_of(3) + "]\n";
+    for (int i = 0; i < 6; ++i) {
+      hand += (random() % 4 == 0 ? "[" + text_of(2) + "]" : "k" + text_of(3) + "=" + text_of(6)) + "\n";
+    }
+    std::optional<IniFile> first;
+    try {
+      first = IniFile::parse(hand, "hand.ini");
+    } catch (const RuntimeError&) {
+      continue;
+    }
+    ++parsed;
+    const std::string again = first->text();
+    ASSERT_EQ(bytes_of(IniFile::parse(again, "again.ini")), bytes_of(*first)) << hand << "\n---\n" << again;
+  }
+  EXPECT_GT(built, 1000u);
+  EXPECT_GT(parsed, 200u) << "too few files parsed to test";
+}
+
 TEST(IniFile, RefusesToStoreWhatWouldNotReadBack) {
   struct Case {
     const char* name;
@@ -72,8 +151,7 @@ TEST(IniFile, RefusesToStoreWhatWouldNotReadBack) {
       {"equals sign in a key", "S", "a=b", "v"},
       {"bracket in a section name", "S]", "k", "v"},
       {"comment-like key", "S", ";k", "v"},
-      {"blank around a value", "S", "k", " v"},
-      {"quoted value", "S", "k", "\"v\""},
+      {"blank around a key", "S", " k", "v"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -56,7 +56,7 @@ bool read_bytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
 std::optional<TransducerFile> read_file(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   if (!read_bytes(path, bytes)) return std::nullopt;
-  auto file = read_transducer(bytes);
+  auto file = read_transducer(bytes, ReadOptions{stderr, false, path});
   if (!file) std::fprintf(stderr, "tolmeda-fst: reading '%s' failed\n", path.c_str());
   return file;
 }
