@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/runtime_error.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -33,14 +34,7 @@ bool needs_quotes(std::string_view value) {
 
 }  // namespace
 
-bool IniFile::same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+bool IniFile::same_name(std::string_view a, std::string_view b) { return equals_ignoring_ascii_case(a, b); }
 
 const IniFile::Section* IniFile::find(std::string_view section) const {
   for (const auto& s : sections_) {

@@ -40,6 +40,18 @@ char32_t to_lower(char32_t cp);
 char32_t to_upper(char32_t cp);
 std::string to_lower(std::string_view text);
 
+// ASCII letter case only: "A" to "Z" and "a" to "z"; every other byte,
+// UTF-8 included, stands for itself.  For markers, keys and names that are
+// ASCII by definition.
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
 // Removes space characters (only " ") at both ends, or at one end.
 std::string_view trim_spaces(std::string_view text);
 std::string_view trim_left_spaces(std::string_view text);

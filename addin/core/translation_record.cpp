@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/text.h"
+
 namespace quorvane::core {
 namespace {
 
@@ -18,8 +20,6 @@ constexpr std::string_view kLatMarker = "<LAT>";
 constexpr std::string_view kEo2Marker = "<KM_EO2>";
 constexpr std::string_view kMs2Marker = "<KM_MS2>";
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
 // Markers begin with "<", which has no letter case: the search jumps from one
 // "<" to the next and compares only there.
 std::size_t find_marker(std::string_view text, std::string_view marker, std::size_t from) {
@@ -27,9 +27,7 @@ std::size_t find_marker(std::string_view text, std::string_view marker, std::siz
   const std::size_t last = text.size() - marker.size();
   for (std::size_t i = text.find(marker.front(), from); i != std::string_view::npos && i <= last;
        i = text.find(marker.front(), i + 1)) {
-    std::size_t k = 1;
-    while (k < marker.size() && ascii_lower(text[i + k]) == ascii_lower(marker[k])) ++k;
-    if (k == marker.size()) return i;
+    if (platform::equals_ignoring_ascii_case(text.substr(i, marker.size()), marker)) return i;
   }
   return std::string_view::npos;
 }

@@ -125,9 +125,7 @@ void BM_Consultation(benchmark::State& state) {
   }
   const std::vector<std::string> words = {"etxetxoan", "ikusgarriak", "zuritzen", "kale-garbitzailea",
                                           "janarazten", "mendira", "ezezaguna"};
-  quorvane::ui::ConsultationServices services;
-  services.lemmatize_variants = [](const std::string& word) { return quorvane::core::lemmatize_variants(word); };
-  quorvane::ui::Consultation consultation(services);
+  quorvane::ui::Consultation consultation;
   std::size_t i = 0;
   std::size_t lemmas = 0;
   for (auto _ : state) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace menkarot {
 namespace {
 
@@ -20,13 +22,6 @@ constexpr std::array<Spelling, 14> kMarkers = {{
     {"<B>", Marker::kB},           {"<I>", Marker::kI},
 }};
 
-// Markers are ASCII; a record byte matches when it is the same letter in
-// either case.
-bool same_ascii_letter_case_ignored(char record_byte, char marker_byte) {
-  if (record_byte == marker_byte) return true;
-  return marker_byte >= 'A' && marker_byte <= 'Z' && record_byte == marker_byte + ('a' - 'A');
-}
-
 }  // namespace
 
 std::string_view marker_text(Marker marker) {
@@ -41,11 +36,10 @@ std::optional<MarkerAt> marker_at(std::string_view text, std::size_t pos) {
   const std::string_view rest = text.substr(pos);
   for (const Spelling& s : kMarkers) {
     if (rest.size() < s.text.size()) continue;
-    bool same = true;
-    for (std::size_t i = 1; i < s.text.size() && same; ++i) {
-      same = same_ascii_letter_case_ignored(rest[i], s.text[i]);
+    // Markers are ASCII; a record byte matches the same letter in either case.
+    if (platform::equals_ignoring_ascii_case(rest.substr(0, s.text.size()), s.text)) {
+      return MarkerAt{pos, s.text.size(), s.marker};
     }
-    if (same) return MarkerAt{pos, s.text.size(), s.marker};
   }
   return std::nullopt;
 }

@@ -132,6 +132,35 @@ TEST(TolmedaLookup, NotFoundPrintsTheNotFoundLine) {
   }
 }
 
+// A word with "," or "/" in it is consulted whole: nothing in it becomes a
+// separator between candidates or a category tag before a lemma.
+TEST(TolmedaLookup, AWordIsNeverCutIntoCandidates) {
+  TestEngine engine(std::string(kScript) + "mendi\t1\t1\tmendi\tiz.<KAT>montagne<AEO><AMS>\\0\n"
+                                           "maison\t2\t1\tmaison\tnf.<KAT>maison<AEO><AMS>\\0\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* not_asked;
+  } cases[] = {
+      {{"lookup", "qqq,IZE/mendi"}, "itzulpena_lortu mendi|1"},
+      {{"lookup", "--fr", "maison,"}, "itzulpena_lortu maison|2"},
+      {{"lookup", "--fr", "maison."}, "itzulpena_lortu maison|2"},
+      {{"lookup", "etxe/x"}, "itzulpena_lortu etxe|1"},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    engine.forget_calls();
+    c.arguments.insert(c.arguments.begin(), {"--addin-dir", TEST_ENGINE_DIR});
+    const ProgramRun run = run_tolmeda(c.arguments);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "Ez du itzulpena aurkitu\n");
+    for (const std::string& call : engine.calls()) EXPECT_NE(call, c.not_asked);
+  }
+  const ProgramRun run =
+      run_tolmeda({"--addin-dir", TEST_ENGINE_DIR, "lemmatize", "--json", "qqq,IZE/mendi"});
+  EXPECT_EQ(run.status, 1) << "a variant is not a lemma the lemmatizer found";
+  EXPECT_NE(run.out.find("\"EDL/qqq,ize/mendi\", \"EDL/9qqq,ize/mendi\""), std::string::npos) << run.out;
+}
+
 TEST(TolmedaLookup, DataThatCannotBeLoadedFailsWithStatusThree) {
   TempDir empty;
   {

@@ -1,0 +1,122 @@
+#include "addin/core/consult.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "addin/core/globals.h"
+#include "tests/core/test_engine.h"
+
+namespace quorvane::core {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+Texts keys_of(const ConsultResult& result) {
+  Texts keys;
+  for (const ConsultedLemma& lemma : result.lemmas) keys.push_back(lemma.key);
+  return keys;
+}
+
+TEST(LemmaKeys, DistinctItemsLongestFirstThenEachLemmaOnce) {
+  struct Case {
+    const char* name;
+    std::string lemma_list;
+    Texts keys;
+  } cases[] = {
+      {"same lemma under two tags", "IZE/etxe,ADJ/etxe,EDL/etxe", {"etxe"}},
+      {"longer item first", "IZE/abcd,ADJ/abcdef", {"abcdef", "abcd"}},
+      {"equal lengths keep their order", "IZE/ab,ADJ/cd", {"ab", "cd"}},
+      {"length counts characters, not bytes", "IZE/\u00e9\u00e9\u00e9,AD/abcd", {"\u00e9\u00e9\u00e9", "abcd"}},
+      {"an entry without \"/\" names no lemma", "junk,EDL/x,", {"x"}},
+      {"the lemma ends at a second \"/\"", "IZE/etxe/extra", {"etxe"}},
+      {"nothing found", kNoLemmaFound, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lemma_keys(read_lemma_list(c.lemma_list)), c.keys);
+  }
+}
+
+// A record of two divisions; the first has two sections.
+constexpr char kRecord[] =
+    "iz.<KAT>one<AEO><AMS><KM_EO1><KM_MS1>E1<K><LAT><KM_EO2><KM_MS2>"
+    "<A><KAT>two<AEO><AMS><KM_EO1><KM_MS1><LAT><KM_EO2><KM_MS2>"
+    "<H>adj.<KAT>three<AEO><AMS><KM_EO1><KM_MS1>E3<K><LAT><KM_EO2><KM_MS2>";
+
+TEST(Consult, LemmasInLookupOrderWithTheirRecordsSections) {
+  std::vector<std::pair<std::string, std::int32_t>> asked;
+  const RecordLookup look_up = [&](const std::string& key, std::int32_t language) {
+    asked.emplace_back(key, language);
+    if (key == "boom") throw std::runtime_error("lookup failure");
+    if (key == "gone") return LemmaLookup{"", true};
+    return LemmaLookup{key == "9etxe" ? kRecord : "", false};
+  };
+  const ConsultResult r =
+      consult_candidates("Etxe", kFrenchLanguage, read_lemma_list("IZE/9etxe,XYZZ/boom,EDL/gone,EDL/no"), look_up);
+
+  EXPECT_EQ(r.word, "Etxe");
+  EXPECT_EQ(r.candidates.size(), 4u);
+  EXPECT_EQ(keys_of(r), (Texts{"9etxe", "boom", "gone", "no"}));
+  for (const auto& [key, language] : asked) EXPECT_EQ(language, kFrenchLanguage) << key;
+  EXPECT_EQ(r.lemmas[0].display, "Etxe");
+  EXPECT_EQ(r.lemmas[0].status, RecordStatus::kFound);
+  EXPECT_EQ(r.lemmas[1].status, RecordStatus::kNone) << "a lookup that raises is no record";
+  EXPECT_EQ(r.lemmas[2].status, RecordStatus::kEngineMissing);
+  EXPECT_EQ(r.lemmas[3].status, RecordStatus::kNone);
+  EXPECT_TRUE(r.found());
+
+  const auto& sections = r.lemmas[0].sections;
+  ASSERT_EQ(sections.size(), 3u);
+  struct Want {
+    std::size_t division;
+    std::size_t section;
+    const char* category;
+    const char* aeo;
+  } want[] = {{0, 0, "iz.", "one"}, {0, 1, "", "two"}, {1, 0, "adj.", "three"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(sections[i].division, want[i].division);
+    EXPECT_EQ(sections[i].section, want[i].section);
+    EXPECT_EQ(sections[i].category, want[i].category);
+    EXPECT_EQ(sections[i].body.aeo, want[i].aeo);
+  }
+  EXPECT_EQ(sections[2].body.sense_blocks.at(0).equivalents, Texts{"E3"});
+}
+
+// A consulted word is one word: a "," or "/" in it never cuts it into items or
+// makes a tag of its start.  The lemmatizers are absent here, so only the
+// word's own variants are looked up.
+TEST(Consult, AConsultedWordIsOneWord) {
+  struct Case {
+    const char* word;
+    std::int32_t language;
+    const char* not_asked;  // what a cut word would have looked up
+    const char* key;        // the word's own key
+  } cases[] = {
+      {"qqq,IZE/mendi", kBasqueLanguage, "itzulpena_lortu mendi|1", "qqq,ize/mendi"},
+      {"maison,", kFrenchLanguage, "itzulpena_lortu maison|2", "maison,"},
+      {"etxe/b", kBasqueLanguage, "itzulpena_lortu etxe|1", "etxe/b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    tolmeda::testing::TestEngine engine("mendi\t1\t1\tmendi\tiz.<KAT>montagne<AEO><AMS>\\0\n"
+                                        "maison\t2\t1\tmaison\tnf.<KAT>etxe<AEO><AMS>\\0\n"
+                                        "etxe\t1\t1\tetxe\tiz.<KAT>maison<AEO><AMS>\\0\n");
+    const ConsultResult r = consult(c.word, c.language);
+    EXPECT_FALSE(r.found());
+    for (const std::string& call : engine.calls()) EXPECT_NE(call, c.not_asked);
+    ASSERT_FALSE(r.lemmas.empty());
+    EXPECT_EQ(r.lemmas.back().key, c.key) << "the shortest variant is the word itself";
+    for (const Candidate& item : r.candidates) {
+      EXPECT_TRUE(item.variant);
+      EXPECT_EQ(item.tag, "EDL");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::core
