@@ -10,6 +10,7 @@
 
 #include "addin/core/addin_folder.h"
 #include "addin/host/registration.h"
+#include "addin/host/temporary_registry.h"
 #include "addin/ui/popup.h"
 #include "cli/commands.h"
 #include "hostsim/host.h"
@@ -60,29 +61,6 @@ std::optional<std::int32_t> number(std::string_view text) {
   if (ec != std::errc() || p != end || value < 0) return std::nullopt;
   return value;
 }
-
-// A registry of its own for one run, removed afterwards.
-class TemporaryRegistry {
- public:
-  explicit TemporaryRegistry(const std::string& library) {
-    char pattern[] = "/tmp/tolmeda-registry-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    folder_ = pattern;
-    path_ = (folder_ / "registry.ini").string();
-    ph::Registry r;
-    quorvane::host::register_addin(r, library);
-    r.save(path_);
-  }
-  ~TemporaryRegistry() {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  fs::path folder_;
-  std::string path_;
-};
 
 }  // namespace
 
@@ -199,7 +177,7 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
   options.language = language;
 
   try {
-    std::optional<TemporaryRegistry> temporary;
+    std::optional<quorvane::host::TemporaryRegistry> temporary;
     if (registry_path.empty()) {
       temporary.emplace(library.empty() ? default_library : library);
       registry_path = temporary->path();

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "addin/ui/qt/qt_toolkit.h"
-#include "desktop/own_registry.h"
+#include "addin/host/temporary_registry.h"
 #include "hostsim/host.h"
 #include "platform/host/application.h"
 #include "platform/message_box.h"
@@ -112,7 +112,7 @@ class MainWindow : public QMainWindow, private hostsim::HostListener, private pl
   DesktopOptions options_;
   quorvane::ui::qt::QtWindowToolkit toolkit_;
   AddInMessages addin_messages_;
-  std::optional<OwnRegistry> own_registry_;
+  std::optional<quorvane::host::TemporaryRegistry> own_registry_;
   std::unique_ptr<hostsim::Host> host_;
   platform::host::EventSubscription events_;
   std::size_t log_reported_ = 0;

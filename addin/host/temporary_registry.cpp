@@ -1,4 +1,4 @@
-#include "desktop/own_registry.h"
+#include "addin/host/temporary_registry.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,10 +8,10 @@
 #include "platform/host/errors.h"
 #include "platform/host/registry.h"
 
-namespace tolmeda::desktop {
+namespace quorvane::host {
 
-OwnRegistry::OwnRegistry(const std::string& library) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tolmeda-desktop-XXXXXX").string();
+TemporaryRegistry::TemporaryRegistry(const std::string& library) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tolmeda-registry-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     platform::host::raise_host_error(platform::host::kErrInvalidCall,
                                      "cannot make a folder for the registry: " + std::string(std::strerror(errno)));
@@ -19,7 +19,7 @@ OwnRegistry::OwnRegistry(const std::string& library) {
   folder_ = pattern;
   path_ = (folder_ / "registry.ini").string();
   platform::host::Registry registry;
-  quorvane::host::register_addin(registry, library);
+  register_addin(registry, library);
   try {
     registry.save(path_);
   } catch (...) {
@@ -29,9 +29,9 @@ OwnRegistry::OwnRegistry(const std::string& library) {
   }
 }
 
-OwnRegistry::~OwnRegistry() {
+TemporaryRegistry::~TemporaryRegistry() {
   std::error_code ec;
   std::filesystem::remove_all(folder_, ec);
 }
 
-}  // namespace tolmeda::desktop
+}  // namespace quorvane::host
