@@ -67,12 +67,11 @@ void TolmedaKatBatKlasea::Kargatu() {
   }
 }
 
-void TolmedaKatBatKlasea::Irakurri(int which) {
-  platform::OrderedMap& map = which == 0 ? *eus_ : *gaz_;
-  const std::string_view bytes = open_bytes_;
+void read_category_records(std::string_view bytes, std::string_view key, const std::string& path,
+                           platform::OrderedMap& into) {
   auto fail = [&](std::size_t offset, const std::string& why) {
     throw platform::RuntimeError(platform::kErrBadFileFormat, kSource,
-                                 open_path_ + ": " + why + " at byte offset " + std::to_string(offset));
+                                 path + ": " + why + " at byte offset " + std::to_string(offset));
   };
   std::size_t pos = 0;
   while (pos < bytes.size()) {
@@ -83,7 +82,7 @@ void TolmedaKatBatKlasea::Irakurri(int which) {
     if (!parse_length(field, &length)) fail(record_offset, "length field is not a number");
     pos += kLengthFieldSize;
     // A record that the end of the file cuts short is read as far as it goes.
-    const std::string record = scramble(bytes.substr(pos, length), key_);
+    const std::string record = scramble(bytes.substr(pos, length), key);
     pos += std::min(length, bytes.size() - pos);
     const auto tab = record.find('\t');
     if (tab == std::string::npos) fail(record_offset, "record without a TAB");
@@ -91,8 +90,12 @@ void TolmedaKatBatKlasea::Irakurri(int which) {
     const std::string_view tag = std::string_view(record).substr(0, tab);
     const std::string_view name =
         std::string_view(record).substr(tab + 1, next == std::string::npos ? std::string::npos : next - tab - 1);
-    map.add(platform::utf8_from_cp1252(tag), platform::utf8_from_cp1252(name));
+    into.add(platform::utf8_from_cp1252(tag), platform::utf8_from_cp1252(name));
   }
+}
+
+void TolmedaKatBatKlasea::Irakurri(int which) {
+  read_category_records(open_bytes_, key_, open_path_, which == 0 ? *eus_ : *gaz_);
 }
 
 void TolmedaKatBatKlasea::deskargatu() {

@@ -59,6 +59,13 @@ TolmedaKatBatKlasea& katbat_instance();
 // Scrambles (or unscrambles) Windows-1252 bytes with a key.
 std::string scramble(std::string_view bytes, std::string_view key);
 
+// Reads the records of a category file's `bytes` into `into`, unscrambled
+// with `key`: the first record of a tag wins.  Raises RuntimeError 321 naming
+// `path` and the byte offset of a record whose length field is not a number
+// or which has no TAB; `into` keeps what was read before.
+void read_category_records(std::string_view bytes, std::string_view key, const std::string& path,
+                           platform::OrderedMap& into);
+
 // One record of a category file: the length field and the scrambled record.
 // Raises platform::RuntimeError 6 for a record longer than 9999 bytes.
 std::string category_file_record(std::string_view record, std::string_view key);
