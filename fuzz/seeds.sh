@@ -43,3 +43,5 @@ cp "$src"/data/templates/*.dot "$out/template_fuzz/"
   > "$out/lemma_rules_fuzz/basque"
 { echo maisons; grep -v '^#' "$src"/data/samples/lmfr.pairs | grep -v '^$' | head -n 40; } \
   > "$out/lemma_rules_fuzz/french"
+# Analyses that are not "category/lemma": none may reach the lemma list.
+printf 'ab\nxy\tab\nIZE/x,y\tab\nIZE/\tab\n/ab+IZE\tab\n' > "$out/lemma_rules_fuzz/malformed"
