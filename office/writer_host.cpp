@@ -31,6 +31,7 @@
 #include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase2.hxx>
 #include <dlfcn.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -606,6 +607,12 @@ class OfficeMessages : public platform::MessageBoxService {
   HostState& host_;
 };
 
+double thread_cpu_milliseconds() {
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 std::string this_folder() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&this_folder), &info) == 0 || info.dli_fname == nullptr) return ".";
@@ -633,6 +640,8 @@ WriterHost::WriterHost() : state_(std::make_shared<HostState>()) {
 
 WriterHost::~WriterHost() = default;
 
+std::string WriterHost::extension_folder() const { return this_folder(); }
+
 std::string WriterHost::addin_folder() const { return this_folder() + "/addin"; }
 
 bool WriterHost::started() const { return loader_ != nullptr && loader_->connected(); }
@@ -659,8 +668,10 @@ void WriterHost::start(const Reference<css::uno::XComponentContext>& context) {
   messages_service = new OfficeMessages(*state_);
   loader_ = std::make_unique<AddInLoader>(addin_folder() + "/libquorvane.so", *messages_service);
   const auto begin = std::chrono::steady_clock::now();
+  const double cpu_begin = thread_cpu_milliseconds();
   loader_->connect(application_);
   load_milliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  load_cpu_milliseconds_ = thread_cpu_milliseconds() - cpu_begin;
 }
 
 void WriterHost::stop() {
