@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "hostsim/command_bars.h"
 #include "hostsim/languages.h"
-#include "hostsim/template_file.h"
 #include "platform/file.h"
 #include "platform/host/errors.h"
+#include "platform/host/event_sinks.h"
 #include "platform/host/names.h"
 #include "platform/host/registry.h"
+#include "platform/host/template_addins.h"
 
 namespace hostsim {
 
@@ -28,33 +28,14 @@ constexpr char kNormalTemplate[] = "Normal.dot";
 
 }  // namespace
 
-struct TemplateState {
-  std::string full_name;
-  bool saved = true;
-};
-
-struct MacroEntry {
-  MacroDefinition definition;
-  std::string reference;
-  std::string owner;  // the template's full name
-};
-
-struct AddInState {
-  std::string path;
-  TemplateDefinition definition;
-  bool installed = false;
-};
-
 struct AppState {
   std::string version;
   std::string status_bar;
   std::vector<std::shared_ptr<DocumentImpl>> documents;  // the last one is active
-  std::shared_ptr<CommandBarsImpl> bars;
-  std::vector<std::shared_ptr<TemplateState>> templates;
-  std::vector<std::shared_ptr<AddInState>> addins;
-  std::vector<MacroEntry> macros;
+  std::shared_ptr<ph::TemplateAddIns> addins;
+  std::shared_ptr<ph::CommandBarsImpl> bars;  // the host's own and the add-ins'
   std::weak_ptr<ph::Document> customization_context;
-  std::shared_ptr<std::vector<ph::ApplicationEvents*>> sinks = std::make_shared<std::vector<ph::ApplicationEvents*>>();
+  ph::EventSinks sinks;
   HostListener* listener = nullptr;
 
   void bars_changed() const {
@@ -62,53 +43,6 @@ struct AppState {
   }
 
   std::shared_ptr<DocumentImpl> active() const { return documents.empty() ? nullptr : documents.back(); }
-
-  std::shared_ptr<TemplateState> find_template(std::string_view name) const {
-    for (const auto& t : templates) {
-      if (same_name(t->full_name, name) || same_name(file_name_of(t->full_name), name)) return t;
-    }
-    return nullptr;
-  }
-
-  void mark_changed(const std::string& owner) {
-    if (owner.empty()) return;
-    if (auto t = find_template(owner)) t->saved = false;
-  }
-
-  template <typename Fire>
-  void fire(Fire&& fire_one) {
-    const auto snapshot = *sinks;
-    for (ph::ApplicationEvents* sink : snapshot) {
-      if (std::find(sinks->begin(), sinks->end(), sink) != sinks->end()) fire_one(*sink);
-    }
-  }
-
-  void install(AddInState& addin) {
-    if (addin.installed) return;
-    auto t = std::make_shared<TemplateState>();
-    t->full_name = addin.path;
-    templates.push_back(t);
-    for (const BarDefinition& bar_def : addin.definition.bars) {
-      auto bar = bars->add_bar(bar_def.name, addin.path);
-      build_controls(*bar->controls(), bar_def.controls, addin.path);
-    }
-    for (const MacroDefinition& m : addin.definition.macros) {
-      macros.push_back(MacroEntry{m, addin.definition.reference, addin.path});
-    }
-    addin.installed = true;
-    t->saved = true;
-    bars_changed();
-  }
-
-  void uninstall(AddInState& addin) {
-    if (!addin.installed) return;
-    bars->remove_owned(addin.path);
-    std::erase_if(macros, [&](const MacroEntry& m) { return m.owner == addin.path; });
-    std::erase_if(templates, [&](const auto& t) { return t->full_name == addin.path; });
-    addin.installed = false;
-    bars_changed();
-  }
-
 };
 
 namespace {
@@ -123,89 +57,6 @@ class WindowImpl : public ph::Window {
 
  private:
   std::shared_ptr<DocumentState> doc_;
-};
-
-class TemplateImpl : public ph::Template {
- public:
-  explicit TemplateImpl(std::shared_ptr<TemplateState> t) : t_(std::move(t)) {}
-  std::string Name() const override { return file_name_of(t_->full_name); }
-  std::string FullName() const override { return t_->full_name; }
-  bool Saved() const override { return t_->saved; }
-  void SetSaved(bool saved) override { t_->saved = saved; }
-
- private:
-  std::shared_ptr<TemplateState> t_;
-};
-
-class TemplatesImpl : public ph::Templates {
- public:
-  explicit TemplatesImpl(std::shared_ptr<AppState> app) : app_(std::move(app)) {}
-  std::int32_t Count() const override { return static_cast<std::int32_t>(app_->templates.size()); }
-  std::shared_ptr<ph::Template> Item(std::string_view name) const override {
-    if (auto t = app_->find_template(name)) return std::make_shared<TemplateImpl>(t);
-    raise_host_error(ph::kErrNoSuchMember, "The requested member of the collection does not exist.");
-  }
-
- private:
-  std::shared_ptr<AppState> app_;
-};
-
-class AddInImpl : public ph::AddIn {
- public:
-  AddInImpl(std::weak_ptr<AppState> app, std::shared_ptr<AddInState> addin)
-      : app_(std::move(app)), addin_(std::move(addin)) {}
-  std::string Name() const override { return file_name_of(addin_->path); }
-  std::string Path() const override {
-    const auto slash = addin_->path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : addin_->path.substr(0, slash);
-  }
-  bool Installed() const override { return addin_->installed; }
-  void Delete() override {
-    auto app = app_.lock();
-    if (!app) raise_host_error(ph::kErrObjectDeleted, "Object has been deleted.");
-    auto it = std::find(app->addins.begin(), app->addins.end(), addin_);
-    if (it == app->addins.end()) raise_host_error(ph::kErrObjectDeleted, "Object has been deleted.");
-    app->uninstall(*addin_);
-    app->addins.erase(it);
-  }
-
- private:
-  std::weak_ptr<AppState> app_;
-  std::shared_ptr<AddInState> addin_;
-};
-
-class AddInsImpl : public ph::AddIns {
- public:
-  explicit AddInsImpl(std::shared_ptr<AppState> app) : app_(std::move(app)) {}
-  std::int32_t Count() const override { return static_cast<std::int32_t>(app_->addins.size()); }
-  std::shared_ptr<ph::AddIn> Item(std::string_view name) const override {
-    if (auto a = find(name)) return std::make_shared<AddInImpl>(app_, a);
-    raise_host_error(ph::kErrNoSuchMember, "The requested member of the collection does not exist.");
-  }
-  std::shared_ptr<ph::AddIn> Add(std::string_view path, bool install) override {
-    auto addin = find(path);
-    if (!addin) {
-      addin = std::make_shared<AddInState>();
-      addin->path = std::string(path);
-      try {
-        addin->definition = read_template_file(addin->path);
-      } catch (const std::invalid_argument& e) {
-        raise_host_error(ph::kErrInvalidCall, std::string("Cannot add the template: ") + e.what());
-      }
-      app_->addins.push_back(addin);
-    }
-    if (install) app_->install(*addin);
-    return std::make_shared<AddInImpl>(app_, addin);
-  }
-
- private:
-  std::shared_ptr<AddInState> find(std::string_view name) const {
-    for (const auto& a : app_->addins) {
-      if (same_name(a->path, name) || same_name(file_name_of(a->path), name)) return a;
-    }
-    return nullptr;
-  }
-  std::shared_ptr<AppState> app_;
 };
 
 class LanguageImpl : public ph::Language {
@@ -247,8 +98,8 @@ class ApplicationImpl : public ph::Application {
     ph::object(context);
     state_->customization_context = context;
   }
-  std::shared_ptr<ph::Templates> Templates() override { return std::make_shared<TemplatesImpl>(state_); }
-  std::shared_ptr<ph::AddIns> AddIns() override { return std::make_shared<AddInsImpl>(state_); }
+  std::shared_ptr<ph::Templates> Templates() override { return state_->addins->templates(); }
+  std::shared_ptr<ph::AddIns> AddIns() override { return state_->addins->addins(); }
   std::shared_ptr<ph::Languages> Languages() override { return std::make_shared<LanguagesImpl>(); }
   std::string Version() const override { return state_->version; }
   std::string StatusBar() const override { return state_->status_bar; }
@@ -257,15 +108,7 @@ class ApplicationImpl : public ph::Application {
     if (state_->listener != nullptr) state_->listener->status_bar_changed(state_->status_bar);
   }
 
-  ph::EventSubscription Subscribe(ph::ApplicationEvents& sink) override {
-    state_->sinks->push_back(&sink);
-    std::weak_ptr<std::vector<ph::ApplicationEvents*>> sinks = state_->sinks;
-    return ph::EventSubscription([sinks, p = &sink] {
-      if (auto s = sinks.lock()) {
-        if (auto it = std::find(s->begin(), s->end(), p); it != s->end()) s->erase(it);
-      }
-    });
-  }
+  ph::EventSubscription Subscribe(ph::ApplicationEvents& sink) override { return state_->sinks.subscribe(sink); }
 
  private:
   [[noreturn]] static void no_document() {
@@ -312,15 +155,11 @@ std::string library_of(std::string_view prog_id) { return std::string(prog_id.su
 
 Host::Host(HostOptions options) : options_(std::move(options)), state_(std::make_shared<AppState>()) {
   state_->version = options_.version;
-  auto shared = std::make_shared<BarsShared>();
   std::weak_ptr<AppState> weak = state_;
-  shared->changed = [weak](const std::string& owner) {
-    if (auto s = weak.lock()) {
-      s->mark_changed(owner);
-      s->bars_changed();
-    }
-  };
-  state_->bars = std::make_shared<CommandBarsImpl>(shared);
+  state_->addins = ph::TemplateAddIns::make([weak] {
+    if (auto s = weak.lock()) s->bars_changed();
+  });
+  state_->bars = state_->addins->bars();
   // The host's own bars.
   auto menu = state_->bars->add_bar(kMenuBarCommandBar, "");
   for (const char* caption : {"&File", "&Edit", "&View", "&Insert", "F&ormat", "&Tools", "T&able", "&Window", "&Help"}) {
@@ -328,15 +167,13 @@ Host::Host(HostOptions options) : options_(std::move(options)), state_(std::make
   }
   state_->bars->add_bar(kStandardCommandBar, "");
   state_->bars->add_bar(kFormattingCommandBar, "");
-  auto normal = std::make_shared<TemplateState>();
-  normal->full_name = kNormalTemplate;
-  state_->templates.push_back(normal);
+  state_->addins->load_template(kNormalTemplate);
   application_ = std::make_shared<ApplicationImpl>(state_);
 }
 
 Host::~Host() {
   quit();
-  state_->sinks->clear();
+  state_->sinks.clear();
 }
 
 std::shared_ptr<ph::Document> Host::open_document(std::string_view text, DocumentOptions options) {
@@ -348,7 +185,7 @@ std::shared_ptr<ph::Document> Host::open_document(std::string_view text, Documen
     auto doc = weak_doc.lock();
     if (!app || !doc) return;
     auto selection = make_range(doc, 0, 0, true);
-    app->fire([&](ph::ApplicationEvents& sink) { sink.WindowSelectionChange(*selection); });
+    app->sinks.fire([&](ph::ApplicationEvents& sink) { sink.WindowSelectionChange(*selection); });
   };
   auto doc = std::make_shared<DocumentImpl>(doc_state, state_->bars);
   state_->documents.push_back(doc);
@@ -377,7 +214,7 @@ bool Host::close_document(const std::shared_ptr<ph::Document>& doc) {
   if (it == state_->documents.end()) return false;
   auto impl = *it;
   bool cancel = false;
-  state_->fire([&](ph::ApplicationEvents& sink) {
+  state_->sinks.fire([&](ph::ApplicationEvents& sink) {
     try {
       sink.DocumentBeforeClose(*impl, cancel);
     } catch (const std::exception& e) {
@@ -540,8 +377,7 @@ void Host::quit() {
             [&] { addin->connect->OnDisconnection(ph::DisconnectMode::kHostShutdown, custom); });
   }
   addins_.clear();
-  for (auto& a : state_->addins) state_->uninstall(*a);
-  state_->addins.clear();
+  state_->addins->remove_all();
   started_ = false;
 }
 
@@ -570,11 +406,8 @@ MacroResult Host::call(std::string_view library, std::string_view object, std::s
 }
 
 MacroResult Host::run_macro(std::string_view name) {
-  for (const MacroEntry& m : state_->macros) {
-    if (same_name(m.definition.name, name)) {
-      const MacroEntry entry = m;  // the macro may unload its own template
-      return call(entry.reference, entry.definition.object, entry.definition.member);
-    }
+  if (const auto entry = state_->addins->find_macro(name)) {
+    return call(entry->reference, entry->definition.object, entry->definition.member);
   }
   return MacroResult{false, 0, std::string(ph::kHostErrorSource), "The macro cannot be found: " + std::string(name), {}};
 }

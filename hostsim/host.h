@@ -18,7 +18,6 @@
 namespace hostsim {
 
 struct AppState;
-class ControlImpl;
 
 // The host's own command bars, which it makes at its start.
 inline constexpr char kMenuBarCommandBar[] = "Menu Bar";

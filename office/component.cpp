@@ -10,6 +10,8 @@
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XPopupMenuController.hpp>
 #include <com/sun/star/frame/XStatusListener.hpp>
+#include <com/sun/star/graphic/GraphicProvider.hpp>
+#include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XInitialization.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
@@ -21,8 +23,11 @@
 #include <cppuhelper/implbase5.hxx>
 #include <cppuhelper/implementationentry.hxx>
 #include <cppuhelper/supportsservice.hxx>
+#include <osl/file.hxx>
 #include <uno/lbnames.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +88,7 @@ Any argument(const Sequence<Any>& args, const char* name) {
 // benchmarks:
 //   "Started"            whether the add-in was loaded before this call;
 //   "LoadMilliseconds"   how long loading and starting it took;
+//   "LoadCpuMilliseconds" the processor time that took;
 //   "MacroMilliseconds"  how long the last macro ran;
 //   "Messages"           the message boxes shown, "title: text";
 //   "Log"                what went wrong in loading;
@@ -104,6 +110,7 @@ class Startup : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServic
     if (command == "Started") return Any(static_cast<sal_Bool>(host.started()));
     host.start(context_);
     if (command == "LoadMilliseconds") return Any(host.load_milliseconds());
+    if (command == "LoadCpuMilliseconds") return Any(host.load_cpu_milliseconds());
     if (command == "MacroMilliseconds") return Any(host.macro_milliseconds());
     if (command == "Messages") {
       std::vector<OUString> texts;
@@ -200,6 +207,34 @@ class Dispatch : public cppu::WeakImplHelper4<css::frame::XDispatchProvider, css
 
 // ---- The drop-downs ------------------------------------------------------------
 
+// The image we ship for a control's face id ("images/face<N>.png" of the
+// extension), or null when there is none.  Read once per face id; kept as
+// long as the office's process, since nothing of the office's API may be
+// released while the process ends.
+Reference<css::graphic::XGraphic> face_image(const Reference<XComponentContext>& context, std::int32_t face_id) {
+  static auto& images = *new std::map<std::int32_t, Reference<css::graphic::XGraphic>>;
+  if (face_id == 0) return nullptr;
+  if (auto it = images.find(face_id); it != images.end()) return it->second;
+  Reference<css::graphic::XGraphic> image;
+  const std::string path =
+      office::WriterHost::instance().extension_folder() + "/images/face" + std::to_string(face_id) + ".png";
+  std::error_code error;
+  OUString url;
+  if (std::filesystem::is_regular_file(path, error) &&
+      osl::FileBase::getFileURLFromSystemPath(ou(path), url) == osl::FileBase::E_None) {
+    try {
+      Sequence<css::beans::PropertyValue> what(1);
+      what[0].Name = "URL";
+      what[0].Value <<= url;
+      image = css::graphic::GraphicProvider::create(context)->queryGraphic(what);
+    } catch (const css::uno::Exception&) {
+      image.clear();  // a control without its image still works
+    }
+  }
+  images.emplace(face_id, image);
+  return image;
+}
+
 class Popup : public cppu::WeakImplHelper5<css::frame::XPopupMenuController, css::lang::XInitialization,
                                            css::frame::XStatusListener, css::lang::XComponent,
                                            css::lang::XServiceInfo> {
@@ -253,13 +288,14 @@ class Popup : public cppu::WeakImplHelper5<css::frame::XPopupMenuController, css
   }
 
   // Captions as they stand, group starts as separators, pop-ups as
-  // sub-menus.
+  // sub-menus, face ids as images where we ship one.
   void add(const Reference<css::awt::XPopupMenu>& menu, const std::vector<hostsim::ControlSnapshot>& controls) {
     for (const hostsim::ControlSnapshot& c : controls) {
       if (next_id_ == SAL_MAX_INT16) return;
       if (c.begin_group && menu->getItemCount() > 0) menu->insertSeparator(menu->getItemCount());
       const sal_Int16 id = next_id_++;
       menu->insertItem(id, ou(c.caption), 0, menu->getItemCount());
+      if (auto image = face_image(context_, c.face_id); image.is()) menu->setItemImage(id, image, false);
       if (c.type == platform::host::ControlType::kPopup) {
         Reference<css::awt::XPopupMenu> sub(
             context_->getServiceManager()->createInstanceWithContext("com.sun.star.awt.PopupMenu", context_),

@@ -31,18 +31,19 @@
 #include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase2.hxx>
 #include <dlfcn.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 
-#include "hostsim/command_bars.h"
-#include "hostsim/template_file.h"
 #include "office/addin_loader.h"
 #include "office/languages.h"
 #include "office/writer_text.h"
 #include "platform/host/errors.h"
+#include "platform/host/event_sinks.h"
 #include "platform/host/names.h"
+#include "platform/host/template_addins.h"
 
 namespace office {
 
@@ -92,31 +93,13 @@ struct DocumentState {
   bool listening = false;
 };
 
-struct TemplateState {
-  std::string full_name;
-  bool saved = true;
-};
-
-struct AddInState {
-  std::string path;
-  hostsim::TemplateDefinition definition;
-  bool installed = false;
-};
-
-struct MacroEntry {
-  hostsim::MacroDefinition definition;
-  std::string owner;
-};
-
 struct HostState : std::enable_shared_from_this<HostState> {
   Reference<css::uno::XComponentContext> context;
   std::vector<std::shared_ptr<DocumentState>> documents;  // newest last
   std::weak_ptr<DocumentState> active_hint;
-  std::shared_ptr<hostsim::CommandBarsImpl> bars;
-  std::vector<std::shared_ptr<TemplateState>> templates;
-  std::vector<std::shared_ptr<AddInState>> addins;
-  std::vector<MacroEntry> macros;
-  std::shared_ptr<std::vector<ph::ApplicationEvents*>> sinks = std::make_shared<std::vector<ph::ApplicationEvents*>>();
+  std::shared_ptr<ph::TemplateAddIns> addins = ph::TemplateAddIns::make(nullptr);
+  std::shared_ptr<ph::CommandBarsImpl> bars = addins->bars();
+  ph::EventSinks sinks;
   std::string status;
   Reference<css::task::XStatusIndicator> indicator;
   // The locale last reported as kLanguageUnspecified, for its name.
@@ -150,42 +133,6 @@ struct HostState : std::enable_shared_from_this<HostState> {
     } catch (const css::uno::Exception&) {
     }
     return documents.empty() ? nullptr : documents.back();
-  }
-
-  std::shared_ptr<TemplateState> find_template(std::string_view name) const {
-    for (const auto& t : templates) {
-      if (ph::same_name(t->full_name, name) || ph::same_name(file_name_of(t->full_name), name)) return t;
-    }
-    return nullptr;
-  }
-
-  template <typename Fire>
-  void fire(Fire&& fire_one) {
-    const auto snapshot = *sinks;
-    for (ph::ApplicationEvents* sink : snapshot) {
-      if (std::find(sinks->begin(), sinks->end(), sink) != sinks->end()) fire_one(*sink);
-    }
-  }
-
-  void install(AddInState& addin) {
-    if (addin.installed) return;
-    auto t = std::make_shared<TemplateState>();
-    t->full_name = addin.path;
-    templates.push_back(t);
-    for (const hostsim::BarDefinition& bar_def : addin.definition.bars) {
-      hostsim::build_controls(*bars->add_bar(bar_def.name, addin.path)->controls(), bar_def.controls, addin.path);
-    }
-    for (const hostsim::MacroDefinition& m : addin.definition.macros) macros.push_back(MacroEntry{m, addin.path});
-    addin.installed = true;
-    t->saved = true;
-  }
-
-  void uninstall(AddInState& addin) {
-    if (!addin.installed) return;
-    bars->remove_owned(addin.path);
-    std::erase_if(macros, [&](const MacroEntry& m) { return m.owner == addin.path; });
-    std::erase_if(templates, [&](const auto& t) { return t->full_name == addin.path; });
-    addin.installed = false;
   }
 
   // The window that a message box of `doc` belongs to.
@@ -464,7 +411,7 @@ void HostState::before_close(const std::shared_ptr<DocumentState>& doc) {
   // The add-in never cancels; a failing handler must not keep a document open.
   WriterDocument document(shared_from_this(), doc);
   bool cancel = false;
-  fire([&](ph::ApplicationEvents& sink) {
+  sinks.fire([&](ph::ApplicationEvents& sink) {
     try {
       sink.DocumentBeforeClose(document, cancel);
     } catch (...) {
@@ -486,89 +433,6 @@ class WriterWindow : public ph::Window {
  private:
   std::shared_ptr<HostState> host_;
   std::shared_ptr<DocumentState> doc_;
-};
-
-class OfficeTemplate : public ph::Template {
- public:
-  explicit OfficeTemplate(std::shared_ptr<TemplateState> t) : t_(std::move(t)) {}
-  std::string Name() const override { return file_name_of(t_->full_name); }
-  std::string FullName() const override { return t_->full_name; }
-  bool Saved() const override { return t_->saved; }
-  void SetSaved(bool saved) override { t_->saved = saved; }
-
- private:
-  std::shared_ptr<TemplateState> t_;
-};
-
-class OfficeTemplates : public ph::Templates {
- public:
-  explicit OfficeTemplates(std::shared_ptr<HostState> host) : host_(std::move(host)) {}
-  std::int32_t Count() const override { return static_cast<std::int32_t>(host_->templates.size()); }
-  std::shared_ptr<ph::Template> Item(std::string_view name) const override {
-    if (auto t = host_->find_template(name)) return std::make_shared<OfficeTemplate>(t);
-    no_such_member();
-  }
-
- private:
-  std::shared_ptr<HostState> host_;
-};
-
-class OfficeAddIn : public ph::AddIn {
- public:
-  OfficeAddIn(std::weak_ptr<HostState> host, std::shared_ptr<AddInState> addin)
-      : host_(std::move(host)), addin_(std::move(addin)) {}
-  std::string Name() const override { return file_name_of(addin_->path); }
-  std::string Path() const override {
-    const auto slash = addin_->path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : addin_->path.substr(0, slash);
-  }
-  bool Installed() const override { return addin_->installed; }
-  void Delete() override {
-    auto host = host_.lock();
-    if (!host) object_deleted();
-    auto it = std::find(host->addins.begin(), host->addins.end(), addin_);
-    if (it == host->addins.end()) object_deleted();
-    host->uninstall(*addin_);
-    host->addins.erase(it);
-  }
-
- private:
-  std::weak_ptr<HostState> host_;
-  std::shared_ptr<AddInState> addin_;
-};
-
-class OfficeAddIns : public ph::AddIns {
- public:
-  explicit OfficeAddIns(std::shared_ptr<HostState> host) : host_(std::move(host)) {}
-  std::int32_t Count() const override { return static_cast<std::int32_t>(host_->addins.size()); }
-  std::shared_ptr<ph::AddIn> Item(std::string_view name) const override {
-    if (auto a = find(name)) return std::make_shared<OfficeAddIn>(host_, a);
-    no_such_member();
-  }
-  std::shared_ptr<ph::AddIn> Add(std::string_view path, bool install) override {
-    auto addin = find(path);
-    if (!addin) {
-      addin = std::make_shared<AddInState>();
-      addin->path = std::string(path);
-      try {
-        addin->definition = hostsim::read_template_file(addin->path);
-      } catch (const std::invalid_argument& e) {
-        raise_host_error(ph::kErrInvalidCall, std::string("Cannot add the template: ") + e.what());
-      }
-      host_->addins.push_back(addin);
-    }
-    if (install) host_->install(*addin);
-    return std::make_shared<OfficeAddIn>(host_, addin);
-  }
-
- private:
-  std::shared_ptr<AddInState> find(std::string_view name) const {
-    for (const auto& a : host_->addins) {
-      if (ph::same_name(a->path, name) || ph::same_name(file_name_of(a->path), name)) return a;
-    }
-    return nullptr;
-  }
-  std::shared_ptr<HostState> host_;
 };
 
 class OfficeLanguage : public ph::Language {
@@ -606,8 +470,8 @@ class WriterApplication : public ph::Application {
   std::unique_ptr<ph::Range> Selection() const override { return selection_of(host_, host_->active()); }
   std::shared_ptr<ph::CommandBars> CommandBars() override { return host_->bars; }
   void SetCustomizationContext(const std::shared_ptr<ph::Document>& context) override { ph::object(context); }
-  std::shared_ptr<ph::Templates> Templates() override { return std::make_shared<OfficeTemplates>(host_); }
-  std::shared_ptr<ph::AddIns> AddIns() override { return std::make_shared<OfficeAddIns>(host_); }
+  std::shared_ptr<ph::Templates> Templates() override { return host_->addins->templates(); }
+  std::shared_ptr<ph::AddIns> AddIns() override { return host_->addins->addins(); }
   std::shared_ptr<ph::Languages> Languages() override { return std::make_shared<OfficeLanguages>(host_); }
   // Only an e-mail message asks for the version; Writer documents are never
   // one.
@@ -633,15 +497,7 @@ class WriterApplication : public ph::Application {
     }
   }
 
-  ph::EventSubscription Subscribe(ph::ApplicationEvents& sink) override {
-    host_->sinks->push_back(&sink);
-    std::weak_ptr<std::vector<ph::ApplicationEvents*>> sinks = host_->sinks;
-    return ph::EventSubscription([sinks, p = &sink] {
-      if (auto s = sinks.lock()) {
-        if (auto it = std::find(s->begin(), s->end(), p); it != s->end()) s->erase(it);
-      }
-    });
-  }
+  ph::EventSubscription Subscribe(ph::ApplicationEvents& sink) override { return host_->sinks.subscribe(sink); }
 
  private:
   std::shared_ptr<DocumentState> active_or_raise() const {
@@ -700,7 +556,7 @@ class SelectionListener : public cppu::WeakImplHelper1<css::view::XSelectionChan
     if (!doc || doc->closed) return;
     try {
       auto selection = selection_of(host_, doc);
-      host_->fire([&](ph::ApplicationEvents& sink) {
+      host_->sinks.fire([&](ph::ApplicationEvents& sink) {
         try {
           sink.WindowSelectionChange(*selection);
         } catch (...) {
@@ -751,6 +607,12 @@ class OfficeMessages : public platform::MessageBoxService {
   HostState& host_;
 };
 
+double thread_cpu_milliseconds() {
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 std::string this_folder() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&this_folder), &info) == 0 || info.dli_fname == nullptr) return ".";
@@ -772,19 +634,13 @@ WriterHost& WriterHost::instance() {
 }
 
 WriterHost::WriterHost() : state_(std::make_shared<HostState>()) {
-  auto shared = std::make_shared<hostsim::BarsShared>();
-  std::weak_ptr<HostState> weak = state_;
-  shared->changed = [weak](const std::string& owner) {
-    auto s = weak.lock();
-    if (!s || owner.empty()) return;
-    if (auto t = s->find_template(owner)) t->saved = false;
-  };
-  state_->bars = std::make_shared<hostsim::CommandBarsImpl>(shared);
   state_->bars->add_bar("Menu Bar", "");
   application_ = std::make_shared<WriterApplication>(state_);
 }
 
 WriterHost::~WriterHost() = default;
+
+std::string WriterHost::extension_folder() const { return this_folder(); }
 
 std::string WriterHost::addin_folder() const { return this_folder() + "/addin"; }
 
@@ -812,16 +668,17 @@ void WriterHost::start(const Reference<css::uno::XComponentContext>& context) {
   messages_service = new OfficeMessages(*state_);
   loader_ = std::make_unique<AddInLoader>(addin_folder() + "/libquorvane.so", *messages_service);
   const auto begin = std::chrono::steady_clock::now();
+  const double cpu_begin = thread_cpu_milliseconds();
   loader_->connect(application_);
   load_milliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  load_cpu_milliseconds_ = thread_cpu_milliseconds() - cpu_begin;
 }
 
 void WriterHost::stop() {
   if (stopped_) return;
   stopped_ = true;
   if (loader_) loader_->disconnect();
-  for (auto& a : state_->addins) state_->uninstall(*a);
-  state_->addins.clear();
+  state_->addins->remove_all();
 }
 
 void WriterHost::activate(const Reference<css::frame::XFrame>& frame) {
@@ -835,19 +692,17 @@ void WriterHost::activate(const Reference<css::frame::XFrame>& frame) {
 }
 
 MacroOutcome WriterHost::run_macro(const std::string& name) {
-  for (const MacroEntry& m : state_->macros) {
-    if (!ph::same_name(m.definition.name, name)) continue;
-    const MacroEntry entry = m;  // the macro may unload its own template
+  if (const auto entry = state_->addins->find_macro(name)) {
     try {
       const auto& global = loader_ ? loader_->global() : nullptr;
       if (!global) raise_host_error(429, "ActiveX component can't create object");
-      ph::DispatchValue target = global->Invoke(entry.definition.object);
+      ph::DispatchValue target = global->Invoke(entry->definition.object);
       auto* dispatch = std::get_if<std::shared_ptr<ph::Dispatch>>(&target);
       if (dispatch == nullptr || !*dispatch) {
         raise_host_error(ph::kErrObjectNotSet, "Object variable or With block variable not set");
       }
       const auto begin = std::chrono::steady_clock::now();
-      (*dispatch)->Invoke(entry.definition.member);
+      (*dispatch)->Invoke(entry->definition.member);
       macro_milliseconds_ =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
       return {};
@@ -862,7 +717,7 @@ MacroOutcome WriterHost::run_macro(const std::string& name) {
 
 namespace {
 
-std::shared_ptr<ph::Control> find_popup(hostsim::ControlsImpl& controls, const std::string& macro) {
+std::shared_ptr<ph::Control> find_popup(ph::ControlsImpl& controls, const std::string& macro) {
   for (const auto& c : controls.items()) {
     if (c->deleted() || !c->dropdown()) continue;
     if (c->OnAction() == macro) return c;
@@ -874,8 +729,8 @@ std::shared_ptr<ph::Control> find_popup(hostsim::ControlsImpl& controls, const s
 }  // namespace
 
 std::shared_ptr<ph::Control> WriterHost::popup_of(const std::string& macro) {
-  for (const auto& addin : state_->addins) {
-    for (const hostsim::BarDefinition& bar_def : addin->definition.bars) {
+  for (const auto& addin : state_->addins->entries()) {
+    for (const ph::BarDefinition& bar_def : addin->definition.bars) {
       if (auto bar = state_->bars->find_bar(bar_def.name)) {
         if (auto c = find_popup(*bar->controls(), macro)) return c;
       }

@@ -41,8 +41,10 @@ class WriterHost {
   // Disconnects the add-in; the office is closing.
   void stop();
   bool started() const;
-  // How long the add-in's connection and start-up took.
+  // How long the add-in's connection and start-up took, and the processor
+  // time this thread spent in them (which a busy machine does not inflate).
   double load_milliseconds() const { return load_milliseconds_; }
+  double load_cpu_milliseconds() const { return load_cpu_milliseconds_; }
 
   // The document of `frame` becomes the active one, as clicking in its
   // window makes it.
@@ -63,7 +65,8 @@ class WriterHost {
   // Messages shown, and a line of what went wrong in loading.
   const std::vector<platform::Message>& messages() const;
   std::vector<std::string> log() const;
-  // The add-in's folder inside the extension.
+  // The unpacked extension's folder, and the add-in's folder inside it.
+  std::string extension_folder() const;
   std::string addin_folder() const;
 
  private:
@@ -75,6 +78,7 @@ class WriterHost {
   bool stopped_ = false;
   std::string last_shown_;
   double load_milliseconds_ = 0;
+  double load_cpu_milliseconds_ = 0;
   double macro_milliseconds_ = 0;
 };
 

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """Times the add-in inside a headless LibreOffice Writer.
 
-    bench/office/bench_writer.py --oxt build-dev/tolmeda.oxt --data build/addin [--runs 20]
+    bench/office/bench_writer.py --oxt build-dev/tolmeda.oxt --data build/addin [--runs 20] [--starts 9]
 
 Installs the extension, with the data files of --data (a full-data add-in
 folder, e.g. build/addin of the default preset) in place of its own, on a
 fresh profile, starts the office and reports:
 - how long the add-in's loading and start-up took at the office's start
-  (measured inside the office);
+  (measured inside the office), over --starts starts of the office: the
+  median and spread of the time that passed and of the processor time the
+  office's thread spent (the latter is what a busy machine does not
+  inflate), with the machine's load average;
 - for a few words, the time to compute the "Kontsulta" drop-down's items
   (the add-in's pop-up macro and the host's view of the result, measured
   from this program: one call across the office's bridge included), and the
@@ -50,6 +53,7 @@ def main():
     parser.add_argument("--oxt", required=True)
     parser.add_argument("--data", required=True, help="an add-in folder with the full data")
     parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--starts", type=int, default=9, help="office starts for the loading time")
     args = parser.parse_args()
     if w.uno is None:
         print("the office's Python bridge (python3-uno) is missing")
@@ -65,10 +69,29 @@ def main():
         office.install(oxt)
     finally:
         office.close()
-    office = w.Office(profile, log)
+    walls, cpus, loads = [], [], []
+    starts = max(args.starts, 1)
+    for start in range(starts):
+        office = w.Office(profile, log)
+        try:
+            started = office.job("Started")
+            walls.append(office.job("LoadMilliseconds"))
+            cpus.append(office.job("LoadCpuMilliseconds"))
+        except BaseException:
+            office.close()
+            raise
+        loads.append(os.getloadavg()[0])
+        if not started:
+            office.close()
+            print("the add-in was not loaded at the office's start")
+            return 1
+        if start + 1 < starts:
+            office.close()
+    print("add-in's loading and start-up at the office's start, %d starts: median %.1f ms (min %.1f, max %.1f); "
+          "processor time median %.1f ms (min %.1f, max %.1f); load average %.1f-%.1f on %d cores" %
+          (len(walls), statistics.median(walls), min(walls), max(walls), statistics.median(cpus), min(cpus),
+           max(cpus), min(loads), max(loads), os.cpu_count()))
     try:
-        print("add-in loaded at the office's start: %s; loading and start-up took %.1f ms" %
-              (bool(office.job("Started")), office.job("LoadMilliseconds")))
         for markup, language, offset in WORDS:
             doc = office.writer(markup, language)
             office.place(doc, offset, 0)

@@ -1,10 +1,10 @@
-#include "hostsim/command_bars.h"
+#include "platform/host/command_bar_objects.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/host/errors.h"
 
-namespace hostsim {
+namespace platform::host {
 namespace {
 
 namespace ph = platform::host;
@@ -92,4 +92,4 @@ TEST_F(CommandBarsTest, ChangesReportTheirOwnerAndRemovingAnOwnerTakesItsControl
 }
 
 }  // namespace
-}  // namespace hostsim
+}  // namespace platform::host

@@ -1,10 +1,10 @@
-#include "hostsim/template_file.h"
+#include "platform/host/template_file.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-namespace hostsim {
+namespace platform::host {
 namespace {
 
 TEST(TemplateFile, ReadsBarsControlsAndMacros) {
@@ -85,4 +85,4 @@ TEST(TemplateFile, NestingIsBounded) {
 }
 
 }  // namespace
-}  // namespace hostsim
+}  // namespace platform::host

@@ -32,6 +32,9 @@ TOOLBAR = "private:resource/toolbar/addon_org.tolmeda.eufr.toolbar"
 TOOLBAR_MACRO = "KontsultaEguneratu"
 MENU_MACRO = "MenukoKontsultaEguneratu"
 TITLE = "Tolmeda EU/FR Hiztegia"
+# The face ids the extension ships an image for (images/face<N>.png): the
+# popup's notices and its "not loaded" line.
+SHIPPED_FACES = {463, 1019}
 
 try:
     import uno
@@ -243,7 +246,8 @@ def menu_items(menu):
             group = True
             continue
         sub = menu.getPopupMenu(item_id)
-        entry = {"caption": menu.getItemText(item_id), "group": group}
+        entry = {"caption": menu.getItemText(item_id), "group": group,
+                 "image": menu.getItemImage(item_id) is not None}
         if sub is not None:
             entry["controls"] = menu_items(sub)
         items.append(entry)
@@ -254,7 +258,8 @@ def menu_items(menu):
 def expected_items(controls):
     out = []
     for i, c in enumerate(controls):
-        entry = {"caption": c["caption"], "group": c["group"] and i > 0}
+        entry = {"caption": c["caption"], "group": c["group"] and i > 0,
+                 "image": c["type"] == "button" and c["face"] in SHIPPED_FACES}
         if c["type"] == "popup":
             entry["controls"] = expected_items(c["controls"])
         out.append(entry)
@@ -307,6 +312,10 @@ class WriterTest(unittest.TestCase):
         # Loaded as the office started, before any document or command.
         self.assertTrue(office.job("Started"))
         self.assertEqual(list(office.job("Log")), [])
+        with zipfile.ZipFile(self.args.oxt) as oxt:
+            shipped = set(oxt.namelist())
+        self.assertTrue({"images/face%d.png" % face for face in SHIPPED_FACES} <= shipped)
+        images_shown = False
         for name, markup, default, offset, length in CASES:
             for menu in (False, True):
                 with self.subTest(name, menu=menu):
@@ -332,12 +341,15 @@ class WriterTest(unittest.TestCase):
                         popup = office.create("com.sun.star.awt.PopupMenu")
                         controller.setPopupMenu(popup)
                         self.assertEqual(menu_items(popup), expected_items(want))
+                        images_shown = images_shown or '"image": true' in json.dumps(menu_items(popup))
                         controller.updatePopupMenu()
                         self.assertEqual(menu_items(popup), expected_items(want))
                         controller.dispose()
                         self.assertEqual(doc.Text.getString(), before)
                     finally:
                         doc.close(True)
+        # The table has notices: their face id must have shown its image.
+        self.assertTrue(images_shown)
         self.assertEqual(list(office.job("Messages")), [])
 
     def test_real_toolbar_drop_down_opens_on_a_posted_click(self):

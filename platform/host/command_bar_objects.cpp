@@ -1,17 +1,11 @@
-#include "hostsim/command_bars.h"
+#include "platform/host/command_bar_objects.h"
 
 #include <algorithm>
 
 #include "platform/host/errors.h"
 #include "platform/host/names.h"
 
-namespace hostsim {
-
-using platform::host::ControlType;
-using platform::host::kErrInvalidCall;
-using platform::host::kErrNotSupported;
-using platform::host::kErrObjectDeleted;
-using platform::host::raise_host_error;
+namespace platform::host {
 
 namespace {
 
@@ -30,7 +24,7 @@ std::int32_t ControlsImpl::Count() const {
   return static_cast<std::int32_t>(items_.size());
 }
 
-std::shared_ptr<platform::host::Control> ControlsImpl::Item(std::int32_t index) const {
+std::shared_ptr<Control> ControlsImpl::Item(std::int32_t index) const {
   check();
   if (index < 1 || index > static_cast<std::int32_t>(items_.size())) {
     raise_host_error(kErrInvalidCall, "Invalid procedure call or argument");
@@ -38,15 +32,15 @@ std::shared_ptr<platform::host::Control> ControlsImpl::Item(std::int32_t index) 
   return items_[index - 1];
 }
 
-std::shared_ptr<platform::host::Control> ControlsImpl::Item(std::string_view caption) const {
+std::shared_ptr<Control> ControlsImpl::Item(std::string_view caption) const {
   check();
   for (const auto& c : items_) {
-    if (platform::host::same_name(c->Caption(), caption)) return c;
+    if (same_name(c->Caption(), caption)) return c;
   }
   raise_host_error(kErrInvalidCall, "Invalid procedure call or argument");
 }
 
-std::shared_ptr<platform::host::Control> ControlsImpl::Add(ControlType type, bool temporary) {
+std::shared_ptr<Control> ControlsImpl::Add(ControlType type, bool temporary) {
   return add_owned(type, temporary, owner_);
 }
 
@@ -92,12 +86,12 @@ std::string CommandBarImpl::Name() const {
   return name_;
 }
 
-std::shared_ptr<platform::host::Controls> CommandBarImpl::Controls() {
+std::shared_ptr<Controls> CommandBarImpl::Controls() {
   controls_->check();
   return controls_;
 }
 
-std::shared_ptr<platform::host::Control> CommandBarImpl::FindControl(std::string_view tag) {
+std::shared_ptr<Control> CommandBarImpl::FindControl(std::string_view tag) {
   controls_->check();
   for (const auto& c : controls_->items()) {
     if (c->Tag() == tag) return c;
@@ -201,13 +195,13 @@ void ControlImpl::SetFocus() {
   shared_->focused = weak_from_this();
 }
 
-std::shared_ptr<platform::host::Controls> ControlImpl::Controls() {
+std::shared_ptr<Controls> ControlImpl::Controls() {
   check();
   if (!dropdown_) raise_host_error(kErrNotSupported, "Object doesn't support this property or method");
   return dropdown_->controls();
 }
 
-std::shared_ptr<platform::host::CommandBar> ControlImpl::CommandBar() {
+std::shared_ptr<CommandBar> ControlImpl::CommandBar() {
   check();
   if (!dropdown_) raise_host_error(kErrNotSupported, "Object doesn't support this property or method");
   return dropdown_;
@@ -222,14 +216,14 @@ void ControlImpl::mark_deleted() {
 
 std::int32_t CommandBarsImpl::Count() const { return static_cast<std::int32_t>(bars_.size()); }
 
-std::shared_ptr<platform::host::CommandBar> CommandBarsImpl::Item(std::string_view name) const {
+std::shared_ptr<CommandBar> CommandBarsImpl::Item(std::string_view name) const {
   if (auto bar = find_bar(name)) return bar;
   raise_host_error(kErrInvalidCall, "Invalid procedure call or argument");
 }
 
 std::shared_ptr<CommandBarImpl> CommandBarsImpl::find_bar(std::string_view name) const {
   for (const auto& b : bars_) {
-    if (platform::host::same_name(b->Name(), name)) return b;
+    if (same_name(b->Name(), name)) return b;
   }
   return nullptr;
 }
@@ -240,7 +234,7 @@ std::shared_ptr<CommandBarImpl> CommandBarsImpl::add_bar(std::string_view name, 
 }
 
 bool CommandBarsImpl::remove_bar(std::string_view name) {
-  auto it = std::find_if(bars_.begin(), bars_.end(), [&](const auto& b) { return platform::host::same_name(b->Name(), name); });
+  auto it = std::find_if(bars_.begin(), bars_.end(), [&](const auto& b) { return same_name(b->Name(), name); });
   if (it == bars_.end()) return false;
   (*it)->controls()->mark_deleted();
   bars_.erase(it);
@@ -260,4 +254,4 @@ void CommandBarsImpl::remove_owned(const std::string& owner) {
   bars_ = std::move(keep);
 }
 
-}  // namespace hostsim
+}  // namespace platform::host

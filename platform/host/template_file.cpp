@@ -1,4 +1,4 @@
-#include "hostsim/template_file.h"
+#include "platform/host/template_file.h"
 
 #include <charconv>
 #include <filesystem>
@@ -6,17 +6,17 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "hostsim/command_bars.h"
+#include "platform/host/command_bar_objects.h"
 #include "platform/text.h"
 
-namespace hostsim {
+namespace platform::host {
 
 void build_controls(ControlsImpl& into, const std::vector<ControlDefinition>& definitions, const std::string& owner) {
   for (const ControlDefinition& d : definitions) {
     auto c = into.add_owned(d.type, false, owner);
     c->SetCaption(d.caption);
     c->SetTag(d.tag);
-    if (d.type == platform::host::ControlType::kButton) c->SetFaceId(d.face_id);
+    if (d.type == ControlType::kButton) c->SetFaceId(d.face_id);
     c->SetBeginGroup(d.begin_group);
     c->SetOnAction(d.action);
     if (c->dropdown()) build_controls(*c->dropdown()->controls(), d.controls, owner);
@@ -72,7 +72,7 @@ std::vector<Token> tokenize(std::string_view line, std::size_t number) {
 
 ControlDefinition parse_control(const std::vector<Token>& tokens, std::size_t number) {
   ControlDefinition c;
-  c.type = tokens[0].text == "popup" ? platform::host::ControlType::kPopup : platform::host::ControlType::kButton;
+  c.type = tokens[0].text == "popup" ? ControlType::kPopup : ControlType::kButton;
   for (std::size_t k = 1; k < tokens.size(); ++k) {
     const std::string& t = tokens[k].text;
     if (t == "group" && !tokens[k].quoted) {
@@ -176,4 +176,4 @@ TemplateDefinition read_template_file(const std::string& path) {
   }
 }
 
-}  // namespace hostsim
+}  // namespace platform::host

@@ -29,7 +29,7 @@
 
 #include "platform/host/command_bars.h"
 
-namespace hostsim {
+namespace platform::host {
 
 inline constexpr char kTemplateFormatLine[] = "tolmeda-template 1";
 // Larger files are refused rather than read.
@@ -38,7 +38,7 @@ inline constexpr std::size_t kMaxTemplateFileBytes = 1 << 20;
 inline constexpr int kMaxTemplateDepth = 8;
 
 struct ControlDefinition {
-  platform::host::ControlType type = platform::host::ControlType::kButton;
+  ControlType type = ControlType::kButton;
   std::string caption;
   std::string tag;
   std::int32_t face_id = 0;
@@ -75,4 +75,4 @@ TemplateDefinition parse_template(std::string_view text);
 // Reads and parses a file; failures throw std::invalid_argument naming it.
 TemplateDefinition read_template_file(const std::string& path);
 
-}  // namespace hostsim
+}  // namespace platform::host

@@ -1,4 +1,5 @@
-// Command bars of the in-memory host.  Every bar and control remembers the
+// Command bars as a host keeps them, whatever shows them: the in-memory
+// host's, and the office's view of its toolbar and menu.  Every bar and control remembers the
 // template that made it ("" for the host's own), so that unloading a
 // template takes its bars and controls away, and a change under a
 // template's control marks that template as changed.
@@ -12,7 +13,7 @@
 
 #include "platform/host/command_bars.h"
 
-namespace hostsim {
+namespace platform::host {
 
 class ControlImpl;
 class ControlsImpl;
@@ -25,18 +26,18 @@ struct BarsShared {
   std::weak_ptr<ControlImpl> focused;
 };
 
-class ControlsImpl : public platform::host::Controls, public std::enable_shared_from_this<ControlsImpl> {
+class ControlsImpl : public Controls, public std::enable_shared_from_this<ControlsImpl> {
  public:
   ControlsImpl(std::shared_ptr<BarsShared> shared, std::string owner)
       : shared_(std::move(shared)), owner_(std::move(owner)) {}
 
   std::int32_t Count() const override;
-  std::shared_ptr<platform::host::Control> Item(std::int32_t index) const override;
-  std::shared_ptr<platform::host::Control> Item(std::string_view caption) const override;
-  std::shared_ptr<platform::host::Control> Add(platform::host::ControlType type, bool temporary) override;
+  std::shared_ptr<Control> Item(std::int32_t index) const override;
+  std::shared_ptr<Control> Item(std::string_view caption) const override;
+  std::shared_ptr<Control> Add(ControlType type, bool temporary) override;
 
   // A control made by `owner` (a template's full name).
-  std::shared_ptr<ControlImpl> add_owned(platform::host::ControlType type, bool temporary, const std::string& owner);
+  std::shared_ptr<ControlImpl> add_owned(ControlType type, bool temporary, const std::string& owner);
   const std::vector<std::shared_ptr<ControlImpl>>& items() const { return items_; }
   // Deletes every control made by `owner`, at any depth.
   void delete_owned(const std::string& owner);
@@ -51,14 +52,14 @@ class ControlsImpl : public platform::host::Controls, public std::enable_shared_
   bool deleted_ = false;
 };
 
-class CommandBarImpl : public platform::host::CommandBar {
+class CommandBarImpl : public CommandBar {
  public:
   CommandBarImpl(std::shared_ptr<BarsShared> shared, std::string name, std::string owner)
       : name_(std::move(name)), owner_(owner), controls_(std::make_shared<ControlsImpl>(std::move(shared), owner)) {}
 
   std::string Name() const override;
   std::shared_ptr<platform::host::Controls> Controls() override;
-  std::shared_ptr<platform::host::Control> FindControl(std::string_view tag) override;
+  std::shared_ptr<Control> FindControl(std::string_view tag) override;
 
   const std::string& owner() const { return owner_; }
   const std::shared_ptr<ControlsImpl>& controls() const { return controls_; }
@@ -69,12 +70,12 @@ class CommandBarImpl : public platform::host::CommandBar {
   std::shared_ptr<ControlsImpl> controls_;
 };
 
-class ControlImpl : public platform::host::Control, public std::enable_shared_from_this<ControlImpl> {
+class ControlImpl : public Control, public std::enable_shared_from_this<ControlImpl> {
  public:
-  ControlImpl(std::shared_ptr<BarsShared> shared, platform::host::ControlType type, bool temporary,
+  ControlImpl(std::shared_ptr<BarsShared> shared, ControlType type, bool temporary,
               std::string owner, std::weak_ptr<ControlsImpl> parent);
 
-  platform::host::ControlType Type() const override;
+  ControlType Type() const override;
   std::string Caption() const override;
   void SetCaption(std::string_view caption) override;
   std::string Tag() const override;
@@ -102,7 +103,7 @@ class ControlImpl : public platform::host::Control, public std::enable_shared_fr
   void changed() const;
 
   std::shared_ptr<BarsShared> shared_;
-  platform::host::ControlType type_;
+  ControlType type_;
   bool temporary_;
   std::string owner_;
   std::weak_ptr<ControlsImpl> parent_;
@@ -115,12 +116,12 @@ class ControlImpl : public platform::host::Control, public std::enable_shared_fr
   bool deleted_ = false;
 };
 
-class CommandBarsImpl : public platform::host::CommandBars {
+class CommandBarsImpl : public CommandBars {
  public:
   explicit CommandBarsImpl(std::shared_ptr<BarsShared> shared) : shared_(std::move(shared)) {}
 
   std::int32_t Count() const override;
-  std::shared_ptr<platform::host::CommandBar> Item(std::string_view name) const override;
+  std::shared_ptr<CommandBar> Item(std::string_view name) const override;
 
   // The bar with this name, made for `owner` when there is none yet.
   std::shared_ptr<CommandBarImpl> add_bar(std::string_view name, const std::string& owner);
@@ -137,4 +138,4 @@ class CommandBarsImpl : public platform::host::CommandBars {
   std::vector<std::shared_ptr<CommandBarImpl>> bars_;
 };
 
-}  // namespace hostsim
+}  // namespace platform::host
