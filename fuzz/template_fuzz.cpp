@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hostsim/template_file.h"
+#include "platform/host/template_file.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ void require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-void require_depth(const std::vector<hostsim::ControlDefinition>& controls, int depth) {
-  require(depth <= hostsim::kMaxTemplateDepth);
+void require_depth(const std::vector<platform::host::ControlDefinition>& controls, int depth) {
+  require(depth <= platform::host::kMaxTemplateDepth);
   for (const auto& control : controls) require_depth(control.controls, depth + 1);
 }
 
@@ -25,7 +25,7 @@ void require_depth(const std::vector<hostsim::ControlDefinition>& controls, int 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
-    const hostsim::TemplateDefinition definition = hostsim::parse_template(text);
+    const platform::host::TemplateDefinition definition = platform::host::parse_template(text);
     for (const auto& bar : definition.bars) require_depth(bar.controls, 0);
     for (const auto& macro : definition.macros) require(!macro.name.empty());
   } catch (const std::invalid_argument&) {
