@@ -99,26 +99,47 @@ class Walk {
   std::uint8_t* row(std::size_t depth) { return &rows_[depth * (n_ + 1)]; }
 
   // The row of depth + 1 from the rows above it, the character at depth + 1
-  // being `c`; returns the row's smallest distance.
+  // being `c`; returns the row's smallest distance.  Only the band of
+  // prefixes within edits_ of the depth is computed; the entry on each side
+  // of it holds edits_ + 1, which is all the next rows need to know of the
+  // rest.
   std::uint8_t step(std::size_t depth, Char c) {
+    const std::size_t i = depth + 1;
+    const std::size_t k = edits_;
+    const int beyond = static_cast<int>(k) + 1;
+    const std::size_t lo = i > k ? i - k : 0;
+    const std::size_t hi = std::min(n_, i + k);
     const std::uint8_t* above = row(depth);
-    std::uint8_t* out = row(depth + 1);
-    chars_[depth + 1] = c;
+    std::uint8_t* out = row(i);
+    chars_[i] = c;
     const bool swap = depth >= 1;
     const Char before = swap ? chars_[depth] : 0;
     const std::uint8_t* two_above = swap ? row(depth - 1) : nullptr;
-    out[0] = static_cast<std::uint8_t>(above[0] + 1);
-    std::uint8_t least = out[0];
-    for (std::size_t j = 1; j <= n_; ++j) {
+    int least = beyond;
+    std::size_t j = lo;
+    if (j == 0) {
+      out[0] = static_cast<std::uint8_t>(std::min(above[0] + 1, beyond));
+      least = out[0];
+      j = 1;
+    } else {
+      out[j - 1] = static_cast<std::uint8_t>(beyond);
+    }
+    for (; j <= hi; ++j) {
       int d = std::min(above[j] + 1, out[j - 1] + 1);
       d = std::min(d, above[j - 1] + (c == word_[j - 1] ? 0 : 1));
       if (swap && j >= 2 && c == word_[j - 2] && before == word_[j - 1] && c != before)
         d = std::min(d, two_above[j - 2] + 1);
-      out[j] = static_cast<std::uint8_t>(std::min(d, 255));
-      least = std::min(least, out[j]);
+      d = std::min(d, beyond);
+      out[j] = static_cast<std::uint8_t>(d);
+      least = std::min(least, d);
     }
-    return least;
+    if (hi + 1 <= n_) out[hi + 1] = static_cast<std::uint8_t>(beyond);
+    return static_cast<std::uint8_t>(least);
   }
+
+  // The distance of the text spelled to the whole word, edits_ + 1 or more
+  // when it is further.
+  std::uint8_t distance(std::size_t depth) const { return depth + edits_ < n_ ? 255 : row(depth)[n_]; }
 
   // Spells a label's text after `depth` characters; false when no prefix of
   // the word is within reach any more.
@@ -136,16 +157,16 @@ class Walk {
              const std::string& text, std::vector<Frame>& stack, std::uint64_t& visits, std::uint64_t budget) {
     if (++visits > budget) return false;
     if (net_.final[state]) {
-      std::uint8_t distance = row(depth)[n_];
+      std::uint8_t edits = distance(depth);
       if (pending != 0) {
         // The text ends in a joining byte: that byte is its last character.
-        distance = 255;
+        edits = 255;
         if (depth + 1 < chars_.size()) {
           step(depth, CharReader::lone(pending));
-          distance = row(depth + 1)[n_];
+          edits = distance(depth + 1);
         }
       }
-      if (distance >= 1 && distance <= edits_) note(text, distance);
+      if (edits >= 1 && edits <= edits_) note(text, edits);
     }
     stack.push_back({state, net_.first_arc[state], depth, text_size, pending});
     return true;
@@ -165,7 +186,7 @@ class Walk {
   std::vector<std::uint8_t> rows_;  // row d: distances of the d characters spelled to each prefix of the word
   std::vector<Char> chars_;         // chars_[d]: the d-th character spelled (from 1)
   std::vector<std::string> texts_;  // by label: the text of its symbol on the side
-  std::vector<bool> usable_;        // by label: false for "**OTHER**", which spells no known character
+  std::vector<std::uint8_t> usable_;  // by label: false for "**OTHER**", which spells no known character
   std::vector<NearWord> found_;
   std::unordered_map<std::string, std::size_t> index_;
 };
