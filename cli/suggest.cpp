@@ -7,8 +7,8 @@
 
 #include "addin/core/FuntzioLaguntzaileak.h"
 #include "addin/core/addin_folder.h"
-#include "addin/core/letter_code.h"
 #include "addin/core/lemmatizer_binding.h"
+#include "addin/core/letter_code.h"
 #include "fst/approximate.h"
 #include "fst/lookup.h"
 #include "platform/text.h"

@@ -12,10 +12,10 @@
 // words).  Prints the hit rate and the time a word (mean, median, 95th
 // percentile, largest) for the near words alone.
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -74,9 +74,12 @@ int main(int argc, char** argv) {
   unsigned seed = 12;
   bool french = false;
   for (int i = 3; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--words") && i + 1 < argc) words = std::strtoul(argv[++i], nullptr, 10);
-    else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-    else if (!std::strcmp(argv[i], "--french")) french = true;
+    if (!std::strcmp(argv[i], "--words") && i + 1 < argc)
+      words = std::strtoul(argv[++i], nullptr, 10);
+    else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
+      seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    else if (!std::strcmp(argv[i], "--french"))
+      french = true;
   }
   Kit kit;
   kit.initialise();
@@ -106,7 +109,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> letters;
   for (char c = 'a'; c <= 'z'; ++c) letters.emplace_back(1, c);
   if (french) {
-    for (const char* accented : {"4e", "3e", "5e", "3a", "5a", "5i", "5o", "3u", "5u", "6"}) letters.emplace_back(accented);
+    for (const char* accented : {"4e", "3e", "5e", "3a", "5a", "5i", "5o", "3u", "5u", "6"})
+      letters.emplace_back(accented);
   } else {
     letters.emplace_back("8");
   }
@@ -135,8 +139,12 @@ int main(int argc, char** argv) {
     const std::size_t at = random() % chars.size();
     const std::string& letter = letters[random() % letters.size()];
     switch (kind) {
-      case 0: chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(random() % (chars.size() + 1)), letter); break;
-      case 1: chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(at)); break;
+      case 0:
+        chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(random() % (chars.size() + 1)), letter);
+        break;
+      case 1:
+        chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(at));
+        break;
       case 2:
         if (chars[at] == letter) continue;
         chars[at] = letter;
@@ -156,8 +164,8 @@ int main(int argc, char** argv) {
     ++tried;
     ++kind_tried[kind];
     cut += result.budget_exhausted;
-    const bool hit = std::any_of(result.words.begin(), result.words.end(),
-                                 [&](const NearWord& w) { return w.text == form; });
+    const bool hit =
+        std::any_of(result.words.begin(), result.words.end(), [&](const NearWord& w) { return w.text == form; });
     hits += hit;
     kind_hits[kind] += hit;
   }
@@ -165,7 +173,8 @@ int main(int argc, char** argv) {
   double total = 0;
   for (const double m : micros) total += m;
   std::printf("%s: %zu words with one typo (seed %u), %zu forms to draw from\n", argv[1], tried, seed, forms.size());
-  std::printf("meant word among the five: %.1f %% (%zu)\n", 100.0 * static_cast<double>(hits) / static_cast<double>(tried), hits);
+  std::printf("meant word among the five: %.1f %% (%zu)\n",
+              100.0 * static_cast<double>(hits) / static_cast<double>(tried), hits);
   for (int k = 0; k < 4; ++k)
     std::printf("  %-13s %.1f %% of %zu\n", kinds[k],
                 kind_tried[k] ? 100.0 * static_cast<double>(kind_hits[k]) / static_cast<double>(kind_tried[k]) : 0.0,

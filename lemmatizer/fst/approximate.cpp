@@ -183,9 +183,9 @@ class Walk {
   CharReader reader_;
   std::size_t n_;
   std::uint8_t edits_ = 0;
-  std::vector<std::uint8_t> rows_;  // row d: distances of the d characters spelled to each prefix of the word
-  std::vector<Char> chars_;         // chars_[d]: the d-th character spelled (from 1)
-  std::vector<std::string> texts_;  // by label: the text of its symbol on the side
+  std::vector<std::uint8_t> rows_;    // row d: distances of the d characters spelled to each prefix of the word
+  std::vector<Char> chars_;           // chars_[d]: the d-th character spelled (from 1)
+  std::vector<std::string> texts_;    // by label: the text of its symbol on the side
   std::vector<std::uint8_t> usable_;  // by label: false for "**OTHER**", which spells no known character
   std::vector<NearWord> found_;
   std::unordered_map<std::string, std::size_t> index_;
@@ -195,8 +195,8 @@ class Walk {
 
 ApproximateResult near_words(const Network& net, std::string_view word, const ApproximateOptions& options) {
   ApproximateResult result;
-  if (net.compacted || options.max_edits < 1 || options.max_edits > kMaxApproximateEdits ||
-      options.max_results == 0 || net.final.empty() || net.first_arc.size() != net.final.size() + 1)
+  if (net.compacted || options.max_edits < 1 || options.max_edits > kMaxApproximateEdits || options.max_results == 0 ||
+      net.final.empty() || net.first_arc.size() != net.final.size() + 1)
     return result;
   const CharReader reader(options);
   std::vector<Char> chars;

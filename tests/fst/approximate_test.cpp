@@ -1,3 +1,5 @@
+#include "fst/approximate.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "fst/approximate.h"
 #include "fst/lookup.h"
 
 namespace vastrel::fst {
@@ -38,7 +39,9 @@ std::string paths(const std::vector<std::pair<std::string, std::string>>& pairs)
 
 }  // namespace
 
-void PrintTo(const NearWord& w, std::ostream* out) { *out << '{' << w.text << ", " << w.edits << ", " << w.readings << '}'; }
+void PrintTo(const NearWord& w, std::ostream* out) {
+  *out << '{' << w.text << ", " << w.edits << ", " << w.readings << '}';
+}
 
 namespace {
 
