@@ -34,7 +34,8 @@ inline const Command kCommands[] = {
     {"lemmatize", "[--eu|--fr] [--json] WORD",
      "print the candidate list of a word: its lemmas and its variants (default --eu: Basque)", run_lemmatize},
     {"lookup", "[--eu|--fr] [--json] WORD",
-     "lemmatize a word and list what the consultation window shows for it (default --eu: Basque to French)",
+     "lemmatize a word and list what the consultation window shows for it (default: Basque to French, then "
+     "French to Basque)",
      run_lookup},
     {"register", "[--registry FILE] [--unregister] [LIBRARY]",
      "register the add-in with the host (default registry: $TOLMEDA_REGISTRY or ~/.config/tolmeda/registry.ini)",

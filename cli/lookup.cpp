@@ -4,6 +4,13 @@
 // prints what the consultation window lists for a typed word: each lemma
 // found, its categories (with their full names) and, under each category, its
 // lines with the window's separators; or the window's not-found line.
+//
+// Without --eu or --fr the word is looked up as Basque, then, when Basque
+// has no entry for it, as French.  With a direction that has no entry, a line
+// says whether the other direction has one.  A word that has no entry in
+// either gets up to five known words near it ("did you mean").
+#include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,10 +18,13 @@
 #include "addin/core/FuntzioLaguntzaileak.h"
 #include "addin/core/Kategoriak.h"
 #include "addin/core/addin_folder.h"
+#include "addin/core/consult.h"
 #include "addin/core/globals.h"
 #include "addin/core/indizeak.h"
 #include "addin/ui/consultation.h"
 #include "cli/commands.h"
+#include "cli/record_json.h"
+#include "cli/suggest.h"
 #include "cli/word_command.h"
 #include "platform/runtime_error.h"
 
@@ -27,6 +37,7 @@ struct CategoryLines {
   std::string category;
   std::string name;  // the full name, or empty
   std::vector<std::string> lines;
+  std::string structure;  // JSON members of the record's structure (append_category_structure)
 };
 
 struct LemmaLines {
@@ -43,14 +54,26 @@ std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation) {
     consultation.choose_lemma(l);
     const std::string& display = consultation.view().cmbLema.text();
     LemmaLines lemma{display, {}, {}};
-    for (const auto& entry : consultation.lemma_entries()) {
-      if (entry.display == display) lemma.key = entry.key;
+    const quorvane::ui::LemmaEntry* entry = nullptr;
+    for (const auto& e : consultation.lemma_entries()) {
+      if (e.display == display) {
+        lemma.key = e.key;
+        entry = &e;
+      }
     }
     const std::size_t category_count = consultation.view().cmbKategoria.items.size();
     for (std::size_t c = 0; c < category_count; ++c) {
       consultation.choose_category(c);
       const auto& view = consultation.view();
-      lemma.categories.push_back({view.cmbKategoria.text(), view.category_tooltip, view.lsbOrdainak.lines});
+      CategoryLines category{view.cmbKategoria.text(), view.category_tooltip, view.lsbOrdainak.lines, {}};
+      if (entry != nullptr) {
+        for (const auto& shown : entry->categories) {
+          if (shown.text == category.category) {
+            append_category_structure(consultation.result(), shown, category.structure);
+          }
+        }
+      }
+      lemma.categories.push_back(std::move(category));
     }
     lemmas.push_back(std::move(lemma));
   }
@@ -69,22 +92,112 @@ void print_text(const std::vector<LemmaLines>& lemmas, std::ostream& out) {
   }
 }
 
-void print_json(const WordArguments& word, const std::vector<LemmaLines>& lemmas, std::ostream& out) {
-  out << "{\"word\": " << json_string(word.word) << ", \"language\": " << word.language()
-      << ", \"direction\": " << json_string(quorvane::core::lookup_direction(word.language())) << ", \"lemmas\": [";
+// One consultation in one direction, as the lists show it.
+struct Outcome {
+  std::int32_t language = 0;
+  bool found = false;
+  std::vector<LemmaLines> lemmas;
+  std::vector<std::string> not_found;  // the not-found line, when nothing is found
+};
+
+Outcome consult_in(const std::string& word, bool basque) {
+  quorvane::ui::Consultation consultation;
+  consultation.consult_typed_word(word, basque);
+  Outcome outcome;
+  outcome.language = basque ? quorvane::core::kBasqueLanguage : quorvane::core::kFrenchLanguage;
+  outcome.found = !consultation.view().cmbLema.items.empty();
+  if (!outcome.found) outcome.not_found = consultation.view().lsbOrdainak.lines;
+  outcome.lemmas = walk(consultation);
+  return outcome;
+}
+
+std::int32_t other_language(std::int32_t language) {
+  return quorvane::core::is_basque(language) ? quorvane::core::kFrenchLanguage : quorvane::core::kBasqueLanguage;
+}
+
+const char* direction_name(std::int32_t language) {
+  return quorvane::core::is_basque(language) ? "Basque to French" : "French to Basque";
+}
+
+void append_direction_members(std::int32_t language, std::string& out) {
+  out += "\"language\": " + std::to_string(language) +
+         ", \"direction\": " + json_string(quorvane::core::lookup_direction(language)) + ", \"source\": \"";
+  out += language_tag(language);
+  out += "\", \"target\": \"";
+  out += target_tag(language);
+  out += '"';
+}
+
+void print_json(const std::string& word, const Outcome& outcome, const std::optional<std::int32_t>& other,
+                const Suggestions& suggestions, std::ostream& out) {
+  std::string text = "{\"word\": " + json_string(word) + ", ";
+  append_direction_members(outcome.language, text);
+  text += outcome.found ? ", \"found\": true" : ", \"found\": false";
+  text += ", \"lemmas\": [";
+  const auto& lemmas = outcome.lemmas;
   for (std::size_t l = 0; l < lemmas.size(); ++l) {
-    out << (l ? ", " : "") << "{\"lemma\": " << json_string(lemmas[l].lemma)
-        << ", \"key\": " << json_string(lemmas[l].key) << ", \"categories\": [";
+    text += l ? ", " : "";
+    text += "{\"lemma\": " + json_string(lemmas[l].lemma) + ", \"key\": " + json_string(lemmas[l].key) +
+            ", \"categories\": [";
     for (std::size_t c = 0; c < lemmas[l].categories.size(); ++c) {
       const CategoryLines& category = lemmas[l].categories[c];
-      out << (c ? ", " : "") << "{\"category\": " << json_string(category.category)
-          << ", \"name\": " << json_string(category.name) << ", \"lines\": [";
-      for (std::size_t i = 0; i < category.lines.size(); ++i) out << (i ? ", " : "") << json_string(category.lines[i]);
-      out << "]}";
+      text += c ? ", " : "";
+      text += "{\"category\": " + json_string(category.category) + ", \"name\": " + json_string(category.name) +
+              ", \"lines\": [";
+      for (std::size_t i = 0; i < category.lines.size(); ++i) text += (i ? ", " : "") + json_string(category.lines[i]);
+      text += ']' + category.structure + '}';
     }
-    out << "]}";
+    text += "]}";
   }
-  out << "]}\n";
+  text += "], \"other_direction\": ";
+  if (other) {
+    text += '{';
+    append_direction_members(*other, text);
+    text += '}';
+  } else {
+    text += "null";
+  }
+  text += ", \"suggestions\": [";
+  for (std::size_t i = 0; i < suggestions.words.size(); ++i) {
+    const Suggestion& s = suggestions.words[i];
+    text += i ? ", " : "";
+    text += "{\"word\": " + json_string(s.word) + ", \"form\": " + json_string(s.form) + ", \"source\": \"";
+    text += language_tag(s.language);
+    text += "\", \"edits\": " + std::to_string(s.edits) + ", \"readings\": " + std::to_string(s.readings) + '}';
+  }
+  text += "]}\n";
+  out << text;
+}
+
+// Words near `word` known to the lemmatizers of `languages` and to the
+// dictionary: fewest edits first, then most readings, the first language
+// first on a tie; at most kMaxSuggestions.
+Suggestions near_known_words(const std::string& word, const std::vector<std::int32_t>& languages) {
+  Suggestions all;
+  for (const std::int32_t language : languages) {
+    Suggestions one = suggest(word, language, [language](const std::string& near) {
+      return quorvane::core::consult(near, language).found();
+    });
+    all.cut = all.cut || one.cut;
+    for (Suggestion& s : one.words) all.words.push_back(std::move(s));
+  }
+  std::stable_sort(all.words.begin(), all.words.end(), [](const Suggestion& a, const Suggestion& b) {
+    return a.edits != b.edits ? a.edits < b.edits : a.readings > b.readings;
+  });
+  if (all.words.size() > kMaxSuggestions) all.words.resize(kMaxSuggestions);
+  return all;
+}
+
+// One line; each word is tagged with its language when both were searched.
+void print_suggestions(const Suggestions& suggestions, bool tag_languages, std::ostream& out) {
+  if (suggestions.words.empty()) return;
+  out << "Did you mean: ";
+  for (std::size_t i = 0; i < suggestions.words.size(); ++i) {
+    const Suggestion& s = suggestions.words[i];
+    out << (i ? ", " : "") << s.word;
+    if (tag_languages) out << " (" << language_tag(s.language) << ')';
+  }
+  out << "?\n";
 }
 
 }  // namespace
@@ -109,17 +222,41 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
   }
   quorvane::core::kategoriak_instance().Kargatu();
 
-  quorvane::ui::Consultation consultation;
-  consultation.consult_typed_word(word.word, word.basque);
-  const bool found = !consultation.view().cmbLema.items.empty();
-  const std::vector<std::string> not_found = found ? std::vector<std::string>{} : consultation.view().lsbOrdainak.lines;
-  const std::vector<LemmaLines> lemmas = walk(consultation);
+  // The chosen direction (Basque by default); without a choice, French when
+  // Basque has no entry.
+  const Outcome first = consult_in(word.word, word.basque);
+  Outcome shown = first;
+  std::optional<std::int32_t> other;  // the other direction, when only it has an entry
+  if (!first.found) {
+    Outcome second = consult_in(word.word, !word.basque);
+    if (second.found && !word.direction_given) {
+      shown = std::move(second);
+    } else if (second.found) {
+      other = second.language;
+    }
+  }
+  Suggestions suggestions;
+  if (!shown.found && !other) {
+    std::vector<std::int32_t> languages{first.language};
+    if (!word.direction_given) languages.push_back(other_language(first.language));
+    suggestions = near_known_words(word.word, languages);
+  }
+
   if (word.json) {
-    print_json(word, lemmas, out);
-  } else if (found) {
-    print_text(lemmas, out);
+    print_json(word.word, shown, other, suggestions, out);
+  } else if (shown.found) {
+    if (shown.language != first.language) {
+      out << "(not in the " << direction_name(first.language) << " dictionary; " << direction_name(shown.language)
+          << ":)\n";
+    }
+    print_text(shown.lemmas, out);
   } else {
-    for (const auto& line : not_found) out << line << '\n';
+    for (const auto& line : first.not_found) out << line << '\n';
+    if (other) {
+      out << "Found in the " << direction_name(*other) << " dictionary: tolmeda lookup "
+          << (quorvane::core::is_basque(*other) ? "--eu " : "--fr ") << word.word << '\n';
+    }
+    print_suggestions(suggestions, !word.direction_given, out);
   }
 
   quorvane::core::kategoriak_instance().deskargatu();
@@ -129,7 +266,7 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
     err << "tolmeda: " << e.description() << '\n';
   }
   if (dictionaries.Kargatuak()) err << "tolmeda: the dictionary engine did not release the dictionaries\n";
-  return found ? kExitSuccess : kExitNotFound;
+  return shown.found ? kExitSuccess : kExitNotFound;
 }
 
 }  // namespace tolmeda::cli

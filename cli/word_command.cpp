@@ -22,6 +22,7 @@ bool parse_word_arguments(const Arguments& arguments, const char* command, const
       options_done = true;
     } else if (!options_done && (argument == "--eu" || argument == "--fr")) {
       parsed->basque = argument == "--eu";
+      parsed->direction_given = true;
       ++directions;
     } else if (!options_done && argument == "--json") {
       parsed->json = true;

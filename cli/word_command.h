@@ -14,6 +14,7 @@ namespace tolmeda::cli {
 
 struct WordArguments {
   bool basque = true;  // --eu (the default) or --fr
+  bool direction_given = false;  // --eu or --fr was given
   bool json = false;
   std::string word;
   // The host's language identifier of the word: 1069 Basque, 1036 French.

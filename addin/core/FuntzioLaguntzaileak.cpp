@@ -103,6 +103,30 @@ std::string unwrap_region_labels(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> region_labels(std::string_view text, bool bare) {
+  std::vector<std::pair<std::size_t, std::string_view>> found;  // position, short name
+  for (const auto& [label, unwrapped] : kRegionLabels) {
+    const std::string_view name = std::string_view(unwrapped).substr(1, std::string_view(unwrapped).size() - 2);
+    for (auto at = text.find(label); at != std::string_view::npos; at = text.find(label, at + 1)) {
+      found.emplace_back(at, name);
+    }
+    if (!bare) continue;
+    for (auto at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+      const auto separator = [](char c) { return c == ' ' || c == ',' || c == ';'; };
+      const std::size_t end = at + name.size();
+      if ((at == 0 || separator(text[at - 1])) && (end == text.size() || separator(text[end]))) {
+        found.emplace_back(at, name);
+      }
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> names;
+  for (const auto& [at, name] : found) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+  }
+  return names;
+}
+
 std::string strip_markup(std::string_view text) {
   return platform::replace_all(platform::replace_all(text, "<B>", ""), "<I>", "");
 }

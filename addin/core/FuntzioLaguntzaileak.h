@@ -61,6 +61,13 @@ void strip_trailing_return(std::string& text);
 // "'GN/Ipar.'", "'(B/G)'" to "'B/G'", everywhere; bare "(Ipar.)" stays.
 std::string unwrap_region_labels(std::string_view text);
 
+// The region labels of a text by their short names ("Ipar.", "Heg.",
+// "GN/Ipar.", "B/G"), in order of first appearance, each once: written
+// "'(Ipar.)'" anywhere in the text and, when `bare` is set, also as a word of
+// their own ("Ipar.", between spaces, commas or semicolons), as a field that
+// holds labels writes them.
+std::vector<std::string> region_labels(std::string_view text, bool bare = false);
+
 // Removes every "<B>" and "<I>" (exact letter case) and nothing else.
 std::string strip_markup(std::string_view text);
 

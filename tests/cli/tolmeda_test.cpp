@@ -85,11 +85,21 @@ TEST(TolmedaLookup, JsonKeyIsTheKeyLookedUp) {
     std::string want;
   } cases[] = {
       {"--fr", "1789",
-       "{\"word\": \"1789\", \"language\": 1036, \"direction\": \"2\", \"lemmas\": [{\"lemma\": \"1œñ\", \"key\": "
-       "\"1789\", \"categories\": [{\"category\": \"nm.\", \"name\": \"nom masculin\", \"lines\": [\"      x\"]}]}]}\n"},
+       "{\"word\": \"1789\", \"language\": 1036, \"direction\": \"2\", \"source\": \"fr\", \"target\": \"eu\", "
+       "\"found\": true, \"lemmas\": [{\"lemma\": \"1œñ\", \"key\": \"1789\", \"categories\": [{\"category\": "
+       "\"nm.\", \"name\": \"nom masculin\", \"lines\": [\"      x\"], "
+       "\"region_labels\": [], \"sections\": [{\"division\": 0, \"section\": 0, \"notes\": [], "
+       "\"sense_blocks\": [{\"notes\": [], \"domain\": \"\", \"region_labels\": [], \"equivalents\": [{\"text\": "
+       "\"x\", \"markup\": \"x\"}], \"latin\": \"\", \"examples\": []}]}]}]}], \"other_direction\": null, "
+       "\"suggestions\": []}\n"},
       {"--eu", "99",
-       "{\"word\": \"99\", \"language\": 1069, \"direction\": \"1\", \"lemmas\": [{\"lemma\": \"9\", \"key\": "
-       "\"99\", \"categories\": [{\"category\": \"iz.\", \"name\": \"izena\", \"lines\": [\"      y\"]}]}]}\n"},
+       "{\"word\": \"99\", \"language\": 1069, \"direction\": \"1\", \"source\": \"eu\", \"target\": \"fr\", "
+       "\"found\": true, \"lemmas\": [{\"lemma\": \"9\", \"key\": \"99\", \"categories\": [{\"category\": "
+       "\"iz.\", \"name\": \"izena\", \"lines\": [\"      y\"], "
+       "\"region_labels\": [], \"sections\": [{\"division\": 0, \"section\": 0, \"notes\": [], "
+       "\"sense_blocks\": [{\"notes\": [], \"domain\": \"\", \"region_labels\": [], \"equivalents\": [{\"text\": "
+       "\"y\", \"markup\": \"y\"}], \"latin\": \"\", \"examples\": []}]}]}]}], \"other_direction\": null, "
+       "\"suggestions\": []}\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
@@ -118,9 +128,12 @@ TEST(TolmedaLookup, NotFoundPrintsTheNotFoundLine) {
   TestEngine engine(kScript);
   struct Case {
     std::vector<std::string> arguments;
+    std::string more = "";  // after the not-found line
   } cases[] = {
       {{"lookup", "--eu", "ur"}},
-      {{"lookup", "--fr", "etxe"}},  // a Basque lemma asked in the French direction
+      // A Basque lemma asked in the French direction: the status says not
+      // found, and a line names the direction that has it.
+      {{"lookup", "--fr", "etxe"}, "Found in the Basque to French dictionary: tolmeda lookup --eu etxe\n"},
       {{"lookup", "--", "-tu"}},
   };
   for (auto c : cases) {
@@ -128,7 +141,7 @@ TEST(TolmedaLookup, NotFoundPrintsTheNotFoundLine) {
     c.arguments.insert(c.arguments.begin(), {"--addin-dir", TEST_ENGINE_DIR});
     const ProgramRun run = run_tolmeda(c.arguments);
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.out, "Ez du itzulpena aurkitu\n");
+    EXPECT_EQ(run.out, "Ez du itzulpena aurkitu\n" + c.more);
   }
 }
 

@@ -156,6 +156,28 @@ TEST(UnwrapRegionLabels, UnwrapsOnlyQuotedLabels) {
   }
 }
 
+TEST(RegionLabels, NamesTheLabelsOfATextInOrder) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* in;
+    bool bare;
+    Names want;
+  } cases[] = {
+      {"iz. '(GN/Ipar.)'", false, {"GN/Ipar."}},
+      {"'(B/G)' adj. '(Heg.)' '(B/G)'", false, {"B/G", "Heg."}},
+      {"Ipar. karrika", false, {}},
+      {"Ipar.", true, {"Ipar."}},
+      {"Heg., B/G", true, {"Heg.", "B/G"}},
+      {"GN/Ipar.", true, {"GN/Ipar."}},
+      {"Iparr. (Ipar.) ipar.", true, {}},
+      {"", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(region_labels(c.in, c.bare), c.want);
+  }
+}
+
 TEST(StripMarkup, RemovesBoldAndItalicMarkersOnly) {
   struct Case {
     const char* in;

@@ -70,18 +70,36 @@ TEST(TolmedaLookup, ConsultsAnInflectedWord) {
        "          balayeur\n"
        "          balayeuse\n"
        "          <I>admin.<I> agent de propret\u00e9 urbaine\n"},
-      {"JSON", {"lookup", "--json", "kale-garbitzailea"}, 0,
-       "{\"word\": \"kale-garbitzailea\", \"language\": 1069, \"direction\": \"1\", \"lemmas\": [{\"lemma\": "
-       "\"kale-garbitzaile\", \"key\": \"kale-garbitzaile\", \"categories\": [{\"category\": \"iz.\", \"name\": "
-       "\"izena\", \"lines\": [\"      balayeur\", \"      balayeuse\", \"      <I>admin.<I> agent de propret\u00e9 "
-       "urbaine\"]}]}]}\n"},
+      {"JSON: the lines and the record's structure", {"lookup", "--json", "kale-garbitzailea"}, 0,
+       "{\"word\": \"kale-garbitzailea\", \"language\": 1069, \"direction\": \"1\", \"source\": \"eu\", "
+       "\"target\": \"fr\", \"found\": true, \"lemmas\": [{\"lemma\": \"kale-garbitzaile\", \"key\": "
+       "\"kale-garbitzaile\", \"categories\": [{\"category\": \"iz.\", \"name\": \"izena\", \"lines\": ["
+       "\"      balayeur\", \"      balayeuse\", \"      <I>admin.<I> agent de propret\u00e9 urbaine\"], "
+       "\"region_labels\": [], \"sections\": [{\"division\": 0, \"section\": 0, \"notes\": [], \"sense_blocks\": "
+       "[{\"notes\": [], \"domain\": \"\", \"region_labels\": [], \"equivalents\": [{\"text\": \"balayeur\", "
+       "\"markup\": \"balayeur\"}, {\"text\": \"balayeuse\", \"markup\": \"balayeuse\"}, {\"text\": \"admin. agent "
+       "de propret\u00e9 urbaine\", \"markup\": \"<I>admin.<I> agent de propret\u00e9 urbaine\"}], \"latin\": \"\", "
+       "\"examples\": []}]}]}]}], \"other_direction\": null, \"suggestions\": []}\n"},
+      {"JSON: region label of the category, example and its translation", {"lookup", "--json", "karrika"}, 0,
+       "{\"word\": \"karrika\", \"language\": 1069, \"direction\": \"1\", \"source\": \"eu\", \"target\": \"fr\", "
+       "\"found\": true, \"lemmas\": [{\"lemma\": \"karrika\", \"key\": \"karrika\", \"categories\": [{\"category\": "
+       "\"iz. '(GN/Ipar.)'\", \"name\": \"\", \"lines\": [\"      rue\", \"   karrikan gora\", \"   en remontant la "
+       "rue\"], \"region_labels\": [\"GN/Ipar.\"], \"sections\": [{\"division\": 0, \"section\": 0, \"notes\": [], "
+       "\"sense_blocks\": [{\"notes\": [], \"domain\": \"\", \"region_labels\": [], \"equivalents\": [{\"text\": "
+       "\"rue\", \"markup\": \"rue\"}], \"latin\": \"\", \"examples\": [{\"text\": \"karrikan gora\", \"language\": "
+       "\"eu\", \"translation\": \"en remontant la rue\", \"translation_language\": \"fr\"}]}]}]}]}], "
+       "\"other_direction\": null, \"suggestions\": []}\n"},
       {"JSON, French, lemma with a capital", {"lookup", "--fr", "--json", "Bayonne"}, 0,
-       "{\"word\": \"Bayonne\", \"language\": 1036, \"direction\": \"2\", \"lemmas\": [{\"lemma\": \"Bayonne\", "
-       "\"key\": \"9bayonne\", \"categories\": [{\"category\": \"n. pr.\", \"name\": \"nom propre\", \"lines\": "
-       "[\"      Baiona\"]}]}]}\n"},
-      {"not found", {"lookup", "ezezaguna"}, 1, "Ez du itzulpena aurkitu\n"},
+       "{\"word\": \"Bayonne\", \"language\": 1036, \"direction\": \"2\", \"source\": \"fr\", \"target\": \"eu\", "
+       "\"found\": true, \"lemmas\": [{\"lemma\": \"Bayonne\", \"key\": \"9bayonne\", \"categories\": [{\"category\": "
+       "\"n. pr.\", \"name\": \"nom propre\", \"lines\": [\"      Baiona\"], \"region_labels\": [], \"sections\": "
+       "[{\"division\": 0, \"section\": 0, \"notes\": [], \"sense_blocks\": [{\"notes\": [], \"domain\": \"\", "
+       "\"region_labels\": [], \"equivalents\": [{\"text\": \"Baiona\", \"markup\": \"Baiona\"}], \"latin\": \"\", "
+       "\"examples\": []}]}]}]}], \"other_direction\": null, \"suggestions\": []}\n"},
+      {"not found either way, nothing near", {"lookup", "ezezaguna"}, 1, "Ez du itzulpena aurkitu\n"},
       {"not found, JSON", {"lookup", "--json", "ezezaguna"}, 1,
-       "{\"word\": \"ezezaguna\", \"language\": 1069, \"direction\": \"1\", \"lemmas\": []}\n"},
+       "{\"word\": \"ezezaguna\", \"language\": 1069, \"direction\": \"1\", \"source\": \"eu\", \"target\": \"fr\", "
+       "\"found\": false, \"lemmas\": [], \"other_direction\": null, \"suggestions\": []}\n"},
   };
   for (const Case& c : cases) check(c);
 
@@ -91,6 +109,60 @@ TEST(TolmedaLookup, ConsultsAnInflectedWord) {
   EXPECT_EQ(run.out.substr(0, run.out.find("etxe\n")),
             "etxetxo\n  iz. (izena)\n          maisonnette\n          petite maison\n");
   EXPECT_NE(run.out.find("\n       " + dashes + "\n       (familia)\n"), std::string::npos);
+}
+
+TEST(TolmedaLookup, JsonNamesTheNotesOfSectionsAndTheRegionLabelsOfSenses) {
+  if (!tolmeda::testing::built_with_sample_lexicons()) GTEST_SKIP() << "the build makes no sample lexicons";
+  const ProgramRun run = run_tolmeda({"lookup", "--json", "egin"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const char* part : {
+           "\"notes\": [{\"text\": \"Izen askorekin aditz-lokuzioak osatzen ditu: lan egin, hitz egin...\", "
+           "\"language\": \"eu\"}, {\"text\": \"Forme avec de nombreux noms des locutions verbales\", "
+           "\"language\": \"fr\"}]",
+           "{\"notes\": [{\"text\": \"galde egin\", \"language\": \"eu\"}], \"domain\": \"Ipar.\", "
+           "\"region_labels\": [\"Ipar.\"], \"equivalents\": [{\"text\": \"demander\"",
+           "\"domain\": \"B\", \"region_labels\": [], ",
+       }) {
+    EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+  }
+}
+
+// A word that only the other direction knows, and typos.
+TEST(TolmedaLookup, OtherDirectionAndNearWords) {
+  if (!tolmeda::testing::built_with_sample_lexicons()) GTEST_SKIP() << "the build makes no sample lexicons";
+  const Case cases[] = {
+      {"the chosen direction has no entry: the other is named", {"lookup", "--eu", "maison"}, 1,
+       "Ez du itzulpena aurkitu\nFound in the French to Basque dictionary: tolmeda lookup --fr maison\n"},
+      {"the same in JSON", {"lookup", "--eu", "--json", "maison"}, 1,
+       "{\"word\": \"maison\", \"language\": 1069, \"direction\": \"1\", \"source\": \"eu\", \"target\": \"fr\", "
+       "\"found\": false, \"lemmas\": [], \"other_direction\": {\"language\": 1036, \"direction\": \"2\", "
+       "\"source\": \"fr\", \"target\": \"eu\"}, \"suggestions\": []}\n"},
+      {"a typo: one near word of one edit, then two of two edits", {"lookup", "--eu", "mendj"}, 1,
+       "Ez du itzulpena aurkitu\nDid you mean: mendi, kendu, mendia?\n"},
+      {"the same in JSON", {"lookup", "--eu", "--json", "mendj"}, 1,
+       "{\"word\": \"mendj\", \"language\": 1069, \"direction\": \"1\", \"source\": \"eu\", \"target\": \"fr\", "
+       "\"found\": false, \"lemmas\": [], \"other_direction\": null, \"suggestions\": [{\"word\": \"mendi\", "
+       "\"form\": \"mendi\", \"source\": \"eu\", \"edits\": 1, \"readings\": 1}, {\"word\": \"kendu\", \"form\": "
+       "\"kendu\", \"source\": \"eu\", \"edits\": 2, \"readings\": 1}, {\"word\": \"mendia\", \"form\": \"mendia\", "
+       "\"source\": \"eu\", \"edits\": 2, \"readings\": 1}]}\n"},
+      {"an accented letter is one letter; five words at most, shown decoded", {"lookup", "--fr", "\u00e9te"}, 1,
+       "Ez du itzulpena aurkitu\nDid you mean: \u00e9t\u00e9, \u00eatre, \u00e9t\u00e9s, \u00eele, \u00c9tat?\n"},
+  };
+  for (const Case& c : cases) check(c);
+
+  // Without a direction: French when Basque has no entry, and near words of
+  // both languages, each named.
+  const ProgramRun french = run_tolmeda({"lookup", "--json", "maison"});
+  EXPECT_EQ(french.status, 0) << french.err;
+  EXPECT_EQ(french.out.rfind("{\"word\": \"maison\", \"language\": 1036, \"direction\": \"2\", \"source\": \"fr\", "
+                             "\"target\": \"eu\", \"found\": true, \"lemmas\": [{\"lemma\": \"maison\"", 0), 0u)
+      << french.out;
+  const ProgramRun text = run_tolmeda({"lookup", "maison"});
+  EXPECT_EQ(text.out.substr(0, text.out.find("  nf.")),
+            "(not in the Basque to French dictionary; French to Basque:)\nmaison\n");
+  const ProgramRun both = run_tolmeda({"lookup", "mendj"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(both.out, "Ez du itzulpena aurkitu\nDid you mean: mendi (eu), kendu (eu), mendia (eu)?\n");
 }
 
 }  // namespace

@@ -1,0 +1,180 @@
+#include "fst/approximate.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixtures.h"
+#include "fst/lookup.h"
+
+namespace vastrel::fst {
+namespace {
+
+using testing::Capture;
+using testing::file_of;
+using testing::net;
+
+// A network with one path per (analysis, form) pair, each from the start
+// state: lower side the form, upper side the analysis.  A form listed twice
+// has two readings.
+std::string paths(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  std::string lines;
+  std::uint32_t next = 1;
+  for (const auto& [analysis, form] : pairs) {
+    std::uint32_t from = 0;
+    const std::size_t length = std::max(analysis.size(), form.size());
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::string upper = i < analysis.size() ? analysis.substr(i, 1) : "0";
+      const std::string lower = i < form.size() ? form.substr(i, 1) : "0";
+      lines += std::to_string(from) + ' ' + std::to_string(next) + ' ' + upper + ':' + lower + '\n';
+      from = next++;
+    }
+    lines += std::to_string(from) + '\n';
+  }
+  return lines;
+}
+
+}  // namespace
+
+void PrintTo(const NearWord& w, std::ostream* out) {
+  *out << '{' << w.text << ", " << w.edits << ", " << w.readings << '}';
+}
+
+namespace {
+
+class ApproximateTest : public ::testing::Test {
+ protected:
+  ApproximateTest() { kit_.set_streams(errors_.stream(), errors_.stream()); }
+
+  const Network& load(const std::string& lines) {
+    set_ = kit_.load_for_lookup(file_of({net(lines)}));
+    EXPECT_NE(set_, nullptr) << errors_.text();
+    return set_->lookup;
+  }
+
+  Capture errors_;
+  Kit kit_;
+  std::unique_ptr<NetworkSet> set_;
+};
+
+using Words = std::vector<NearWord>;
+
+TEST_F(ApproximateTest, FindsEachKindOfEditAtItsCost) {
+  const Network& lexicon = load(paths({{"M", "mendi"}, {"K", "kale"}, {"E", "etxe"}}));
+  struct Case {
+    const char* name;
+    const char* typed;
+    Words want;
+  };
+  const Case cases[] = {
+      {"a letter replaced", "nendi", {{"mendi", 1, 1}}},
+      {"a letter left out", "mndi", {{"mendi", 1, 1}}},
+      {"a letter added", "mendii", {{"mendi", 1, 1}}},
+      {"two neighbours swapped count as one edit", "medni", {{"mendi", 1, 1}}},
+      {"two edits", "mdi", {{"mendi", 2, 1}}},
+      {"a swap and a replacement", "emndu", {{"mendi", 2, 1}}},
+      {"three edits are too many", "mdiii", {}},
+      {"the word itself is no suggestion", "mendi", {}},
+      {"an empty word has none", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ApproximateResult result = near_words(lexicon, c.typed);
+    EXPECT_EQ(result.words, c.want);
+    EXPECT_FALSE(result.budget_exhausted);
+  }
+}
+
+TEST_F(ApproximateTest, RanksByEditsThenReadingsThenText) {
+  const Network& lexicon = load(paths({{"A", "kalea"},
+                                       {"B", "kalea"},
+                                       {"C", "kale"},
+                                       {"D", "kaleak"},
+                                       {"E", "kaleak"},
+                                       {"F", "kaleak"},
+                                       {"G", "kalean"},
+                                       {"H", "kaleei"},
+                                       {"I", "mendi"}}));
+  ApproximateOptions options;
+  EXPECT_EQ(near_words(lexicon, "kaleo", options).words,
+            (Words{{"kalea", 1, 2}, {"kale", 1, 1}, {"kaleak", 2, 3}, {"kalean", 2, 1}, {"kaleei", 2, 1}}));
+  options.max_results = 2;
+  EXPECT_EQ(near_words(lexicon, "kaleo", options).words, (Words{{"kalea", 1, 2}, {"kale", 1, 1}}))
+      << "two words of one edit are enough: two edits are not searched";
+  options.max_results = 5;
+  options.max_edits = 1;
+  EXPECT_EQ(near_words(lexicon, "kaleo", options).words, (Words{{"kalea", 1, 2}, {"kale", 1, 1}}));
+}
+
+TEST_F(ApproximateTest, JoiningBytesMakeOneCharacterAndIgnoredBytesNone) {
+  // Letter code: "4e" is one accented letter, "9" marks a capital.
+  const Network& lexicon = load(paths({{"E", "4et4e"}, {"D", "9donostia"}}));
+  ApproximateOptions coded;
+  coded.joining_bytes = "2345";
+  coded.ignored_bytes = "9";
+  struct Case {
+    const char* name;
+    const char* typed;
+    ApproximateOptions options;
+    Words want;
+  };
+  const Case cases[] = {
+      {"an accented letter replaced is one edit", "at4e", coded, {{"4et4e", 1, 1}}},
+      {"byte by byte it is two", "at4e", {}, {{"4et4e", 2, 1}}},
+      {"an accent left out is one edit", "et4e", coded, {{"4et4e", 1, 1}}},
+      {"the capital mark does not count", "donotsia", coded, {{"9donostia", 1, 1}}},
+      {"a word that differs by the mark alone is the word itself", "donostia", coded, {}},
+      {"a joining byte at the end stands alone", "4et4", coded, {{"4et4e", 1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(near_words(lexicon, c.typed, c.options).words, c.want);
+  }
+}
+
+TEST_F(ApproximateTest, EpsilonAndOtherOnTheSide) {
+  // "kale" spelled with an empty lower symbol inside; "**OTHER**" spells no
+  // known character, so "kalex" is not offered for it.
+  const Network& lexicon = load("0 1 k\n1 2 a\n2 3 X:0\n3 4 l\n4 5 e\n5\n5 6 ?\n6\n");
+  EXPECT_EQ(near_words(lexicon, "kalx").words, (Words{{"kale", 1, 1}}));
+  EXPECT_EQ(near_words(lexicon, "kalexy").words, (Words{{"kale", 2, 1}}));
+}
+
+TEST_F(ApproximateTest, TheVisitBudgetCutsAWalkThatBranches) {
+  // Two empty loops on the side make the paths of the start state grow
+  // without end; the walk ends at the budget, or at the path limit.
+  const Network& loops = load("0 0 x:0\n0 0 y:0\n0 1 a\n1\n");
+  ApproximateOptions options;
+  options.visit_budget = 50'000;
+  const ApproximateResult cut = near_words(loops, "b", options);
+  EXPECT_TRUE(cut.budget_exhausted);
+  EXPECT_LE(cut.visits, options.visit_budget + 1);
+  EXPECT_FALSE(cut.words.empty()) << "what was found before the cut is kept";
+  EXPECT_EQ(cut.words.front().text, "a");
+
+  const Network& lexicon = load(paths({{"M", "mendi"}, {"K", "kale"}}));
+  options.visit_budget = 3;
+  const ApproximateResult tight = near_words(lexicon, "kalx", options);
+  EXPECT_TRUE(tight.budget_exhausted);
+  EXPECT_TRUE(tight.words.empty());
+}
+
+TEST_F(ApproximateTest, RefusesWhatItCannotWalk) {
+  const Network& lexicon = load(paths({{"M", "mendi"}}));
+  ApproximateOptions options;
+  for (const int edits : {0, kMaxApproximateEdits + 1}) {
+    options.max_edits = edits;
+    EXPECT_TRUE(near_words(lexicon, "mendu", options).words.empty()) << edits;
+  }
+  EXPECT_TRUE(near_words(lexicon, std::string(kMaxApproximateChars + 1, 'm')).words.empty());
+
+  set_ = kit_.load_for_lookup(file_of({net(paths({{"M", "mendi"}}))}, Layout::kCompact0));
+  ASSERT_NE(set_, nullptr);
+  EXPECT_TRUE(near_words(set_->lookup, "mendu").words.empty()) << "a compacted network is not walked";
+}
+
+}  // namespace
+}  // namespace vastrel::fst
