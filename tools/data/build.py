@@ -126,6 +126,68 @@ def drop_shadowing_radicals(lexicon):
     return dropped
 
 
+def drop_auxiliary_homographs(lexicon, auxiliaries):
+    """Leaves out the forms of the auxiliaries (`auxiliaries`: lemmas of our
+    closed lexicon that are verbs, "être" and "avoir") from the other verbs
+    of `lexicon` {(lemma, tag): forms}: "sommes" is "être", not "sommer", and
+    "suis" "être", not "suivre".  The add-in shows the longest lemma first, so
+    the rare verb came before the auxiliary.  Returns {form: [verbs]} of what
+    was left out."""
+    own = set()
+    for lemma in auxiliaries:
+        own |= lexicon.get((lemma, "VER"), set())
+    dropped = {}
+    for (lemma, tag), forms in sorted(lexicon.items()):
+        if tag != "VER" or lemma in auxiliaries:
+            continue
+        for form in sorted(forms & own):
+            if form != lemma:
+                forms.discard(form)
+                dropped.setdefault(form, []).append(lemma)
+    return dropped
+
+
+def closed_first(pair_lists, analyses):
+    """The pair lists with the pairs whose analysis (without its inflection
+    mark) is one of `analyses` moved into a list of their own, which comes
+    first.  The lemmatizer gives the analyses of a form in the order of the
+    pairs, and the add-in keeps that order among lemmas of the same length:
+    "sommes" is "être" before "somme", "du" the article before "de"."""
+    first, rest = [], []
+    for lines in pair_lists:
+        kept = []
+        for line in lines:
+            analysis = line.split("\t", 1)[0].rstrip("+")
+            (first if analysis in analyses else kept).append(line)
+        rest.append(kept)
+    return [sorted(set(first))] + rest
+
+
+def phrase_readings(phrases, has_entry):
+    """The phrase headwords a single Basque word also reads as, {(phrase,
+    tag): {word}}, from `phrases` {(phrase, tag)} (headwords with a space) and
+    `has_entry` (whether a word is a headword of its own):
+
+    - a word with no entry of its own reads each phrase it starts ("igeri" is
+      "igeri egin", to swim), instead of finding nothing;
+    - a word with an entry of its own reads the verb it makes with "izan"
+      ("nahi" is "nahi izan", to want, before "nahi", a wish; "bizi" is "bizi
+      izan", to live): such words stand mostly in that verb in running text,
+      and the add-in shows the longer lemma first.
+
+    A phrase is typed whole otherwise: only the word itself reads it, none of
+    its inflected forms."""
+    readings = {}
+    for phrase, tag in sorted(phrases):
+        words = phrase.split(" ")
+        if len(words) < 2 or not all(words):
+            continue
+        first = words[0]
+        if not has_entry(first) or (len(words) == 2 and words[1] == "izan" and tag == "ADI"):
+            readings.setdefault((phrase, tag), set()).add(first)
+    return readings
+
+
 def pair_lines(lexicon, code, citation_mark, all_citations=True):
     """(citation pairs, other pairs) of a lexicon {(lemma, tag): forms}, each
     list sorted.  The analysis of a citation form is the tag and the lemma key;
@@ -605,6 +667,10 @@ def run(args):
         for (lemma, pos), fs in lexicon.forms.items():
             french_forms.setdefault((lemma, french.TAG[pos]), set()).update(fs)
         known = {lemma for lemma, _ in french_forms}
+        auxiliaries = sorted({e.headword for e in closed_entries["FREU"] if e.tag == "VER"})
+        auxiliary_homographs = drop_auxiliary_homographs(french_forms, auxiliaries)
+        log.step(f"Forms of {', '.join(auxiliaries)} left out of other verbs: "
+                 f"{sum(len(v) for v in auxiliary_homographs.values())}")
         headword_forms = {}
         for lemma, pos in sorted(set(links["fr_es"].forward) | set(links["fr_es_dict"].forward)):
             if lemma in freu and lemma not in known and pos in french.TAG and \
@@ -618,25 +684,29 @@ def run(args):
         citations, others = pair_lines(french_forms, code, "", all_citations=False)
         headword_citations, headword_others = pair_lines(headword_forms, code, "")
         headword_citations = sorted(set(headword_citations + headword_others))
+        closed_analyses = {common.escape_side(f"{tag}/{code[lemma]}")
+                           for lemma, tag in closed.forms(closed_entries["FREU"])}
+        fr_pair_lists = closed_first((citations, headword_citations, others), closed_analyses)
         fr_pair_paths = [os.path.join(args.work, f"fr-{n}.pairs")
-                         for n in ("citations", "headwords", "forms")]
-        for path, lines in zip(fr_pair_paths, (citations, headword_citations, others)):
+                         for n in ("closed", "citations", "headwords", "forms")]
+        for path, lines in zip(fr_pair_paths, fr_pair_lists):
             common.write_lines(path, lines, "cp1252")
         fr_stats = {
-            "pairs": len(citations) + len(headword_citations) + len(others),
+            "pairs": sum(len(lines) for lines in fr_pair_lists),
             "forms": len({f for fs in french_forms.values() for f in fs}) +
             len(headword_forms),
             "lemmas": len(french_forms) + len(headword_forms),
             "spelling_forms": spelling_forms,
             "spelling_lemmas": spelling_lemmas,
             "headword_citations": len(headword_citations),
+            "auxiliary_homographs": auxiliary_homographs,
         }
         fr_lemmas = {l for l, _ in french_forms} | {l for l, _ in headword_forms}
         fr_probe_lemmas = {}
         for (lemma, _), fs in french_forms.items():
             for probe in probes["fr"] & fs:
                 fr_probe_lemmas.setdefault(probe, set()).add(lemma)
-        del citations, others, french_forms
+        del citations, others, french_forms, fr_pair_lists
         log.step(f"French pair lists: {fr_stats['pairs']} pairs")
 
         basque = basque_job.result()
@@ -649,6 +719,14 @@ def run(args):
         if lemma in eufr and lemma not in eu_lemmas and common.usable_form(lemma) and \
                 pos in BASQUE_TAG:
             headword_forms.setdefault((lemma, BASQUE_TAG[pos]), set()).add(lemma)
+    phrases = {(lemma, BASQUE_TAG[pos])
+               for lemma, pos in set(links["eu_es"].forward) | set(links["eu_en"].forward)
+               if " " in lemma and lemma in eufr and pos in BASQUE_TAG}
+    readings = phrase_readings(phrases, lambda word: word in eufr)
+    for key, fs in readings.items():
+        headword_forms.setdefault(key, set()).update(f for f in fs if common.usable_form(f))
+        for form in fs & probes["eu"]:
+            basque["probe_lemmas"].setdefault(form, set()).add(key[0])
     closed_forms = closed.forms(closed_entries["EUFR"])
     for key, fs in closed_forms.items():
         headword_forms.setdefault(key, set()).update(fs)
@@ -672,6 +750,7 @@ def run(args):
         "analyser_lemmas": len(basque["lemmas"]),
         "headword_citations": len(headword_citations),
         "skipped_tags": basque["skipped_tags"],
+        "phrase_readings": len(readings),
     }
     eu_lemmas |= {l for l, _ in headword_forms}
 
