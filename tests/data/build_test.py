@@ -301,3 +301,16 @@ class PhraseReadings(unittest.TestCase):
         self.assertEqual(build.phrase_readings(phrases, headwords.__contains__),
                          {("igeri egin", "ADI"): {"igeri"}, ("igeri egon", "ADI"): {"igeri"},
                           ("nahi izan", "ADI"): {"nahi"}, ("bizi izan", "ADI"): {"bizi"}})
+
+    def test_a_form_of_another_lemma_is_no_word_without_an_entry(self):
+        # "mendiko" (of "mendi") starts "mendiko bizikleta"; "igeri" is no form.
+        with tempfile.TemporaryDirectory() as folder:
+            paths = [os.path.join(folder, n) for n in ("citations", "forms")]
+            for path, lines in zip(paths, (["IZE/mendi\tmendi\n"], ["IZE/mendi+\tmendiko\n"])):
+                with open(path, "w", encoding="cp1252") as f:
+                    f.writelines(lines)
+            analysed = build.analysed_forms(paths, {"mendiko", "igeri", "mendi"})
+        self.assertEqual(analysed, {"mendiko", "mendi"})
+        phrases = {("mendiko bizikleta", "IZE"), ("igeri egin", "ADI")}
+        self.assertEqual(build.phrase_readings(phrases, analysed.__contains__),
+                         {("igeri egin", "ADI"): {"igeri"}})

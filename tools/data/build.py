@@ -163,13 +163,28 @@ def closed_first(pair_lists, analyses):
     return [sorted(set(first))] + rest
 
 
+def analysed_forms(pair_paths, wanted):
+    """The words of `wanted` (in the letter code) that are the lower side of
+    some pair of the pair lists `pair_paths`: forms the analysers know."""
+    found = set()
+    for path in pair_paths:
+        with open(path, encoding="cp1252") as f:
+            for line in f:
+                lower = line.rstrip("\n").split("\t", 1)[-1]
+                if lower in wanted:
+                    found.add(lower)
+    return found
+
+
 def phrase_readings(phrases, has_entry):
     """The phrase headwords a single Basque word also reads as, {(phrase,
     tag): {word}}, from `phrases` {(phrase, tag)} (headwords with a space) and
     `has_entry` (whether a word is a headword of its own):
 
     - a word with no entry of its own reads each phrase it starts ("igeri" is
-      "igeri egin", to swim), instead of finding nothing;
+      "igeri egin", to swim), instead of finding nothing (`has_entry` is true
+      for a word that is a form of a lemma with an entry: "mendiko", of
+      "mendi", is not "mendiko bizikleta");
     - a word with an entry of its own reads the verb it makes with "izan"
       ("nahi" is "nahi izan", to want, before "nahi", a wish; "bizi" is "bizi
       izan", to live): such words stand mostly in that verb in running text,
@@ -186,6 +201,11 @@ def phrase_readings(phrases, has_entry):
         if not has_entry(first) or (len(words) == 2 and words[1] == "izan" and tag == "ADI"):
             readings.setdefault((phrase, tag), set()).add(first)
     return readings
+
+
+def eu_pair_paths_of(work):
+    """The Basque pair lists, in the order the compiler takes them."""
+    return [os.path.join(work, f"eu-{n}.pairs") for n in ("citations", "headwords", "forms")]
 
 
 def pair_lines(lexicon, code, citation_mark, all_citations=True):
@@ -256,9 +276,11 @@ def load_links(src, work, lt_print, log, standard=lambda word: word):
         left = french_side(left)
         links["fr_es"].add(left[:2], bilingual.pivot_word(right))
         note_genders(facts["fr_genders"], left)
+    facts["es_fr_preferred"] = set()
     for left, right in bilingual.lexicon_pairs(lexicon_paths(src.es_fr_lexicon, work, lt_print)):
         right = french_side(right)
         links["fr_es"].add(right[:2], bilingual.pivot_word(left))
+        facts["es_fr_preferred"].add((bilingual.pivot_word(left)[:2], right[:2]))
         note_genders(facts["fr_genders"], right)
     log.step(f"French-Spanish lexicons: {len(links['fr_es'].forward)} French words")
     for entry in freedict.read(*src.fra_spa):
@@ -404,6 +426,8 @@ def build_dictionaries(links, facts, lexicon, log):
     def lexicon_has(word):
         return word in lexicon.lemmas
 
+    preferred = facts.get("es_fr_preferred", set())
+
     def french_evidence(word, spanish_support):
         """{French word: Evidence} for the French words a Basque word reaches
         through Spanish, with what the English pivot says of each."""
@@ -425,7 +449,8 @@ def build_dictionaries(links, facts, lexicon, log):
                 bool(links["fr_en"].targets((f[0], "*"))),
                 lexicons=sum((f in lexicon.lemmas, f in links["fr_es"].forward,
                               f in links["fr_es_dict"].forward,
-                              (f[0], "*") in links["fr_en"].forward)))
+                              (f[0], "*") in links["fr_en"].forward)),
+                preferred=any((s, f) in preferred for s in pivots))
         return found
 
     def basque_evidence(word, spanish_support):
@@ -480,7 +505,7 @@ def build_dictionaries(links, facts, lexicon, log):
             support = bilingual.pivot_support(groups, french_of_spanish)
             blocks, rank = ranking.order_blocks(blocks, french_evidence(word, support))
         else:
-            rank = (0, 0, 0, 0, 0)
+            rank = (0, 0, 0, 0, 0, 0)
         tags = facts["eu_tags"].get(word, ())
         verb_class = None
         if pos == "v":
@@ -561,7 +586,7 @@ def build_dictionaries(links, facts, lexicon, log):
         for pos in sorted(by_pos):
             category = french.category(lemma, pos, lexicon.lemmas.get((lemma, pos)))
             freu.setdefault(lemma, []).append(
-                (ranking.section_key(pos, (0, 0, 0, 0, 0)), category, [by_pos[pos]]))
+                (ranking.section_key(pos, (0, 0, 0, 0, 0, 0)), category, [by_pos[pos]]))
             freu_source.setdefault(lemma, set()).add("en")
     freu = {lemma: ranking.order_sections(sections) for lemma, sections in freu.items()}
     log.step(f"French to Basque: {len(freu)} headwords")
@@ -722,7 +747,11 @@ def run(args):
     phrases = {(lemma, BASQUE_TAG[pos])
                for lemma, pos in set(links["eu_es"].forward) | set(links["eu_en"].forward)
                if " " in lemma and lemma in eufr and pos in BASQUE_TAG}
-    readings = phrase_readings(phrases, lambda word: word in eufr)
+    first_words = {p.split(" ")[0] for p, _ in phrases}
+    code.encode_all(first_words)
+    analysed_first = analysed_forms(eu_pair_paths_of(args.work)[::2],
+                                    {code[w] for w in first_words})
+    readings = phrase_readings(phrases, lambda word: word in eufr or code[word] in analysed_first)
     for key, fs in readings.items():
         headword_forms.setdefault(key, set()).update(f for f in fs if common.usable_form(f))
         for form in fs & probes["eu"]:
@@ -740,8 +769,7 @@ def run(args):
     code.encode_all({l for l, _ in headword_forms} | {f for fs in headword_forms.values() for f in fs})
     headword_citations, headword_others = pair_lines(headword_forms, code, "+")
     headword_citations += headword_others
-    eu_pair_paths = [os.path.join(args.work, f"eu-{n}.pairs")
-                     for n in ("citations", "headwords", "forms")]
+    eu_pair_paths = eu_pair_paths_of(args.work)
     common.write_lines(eu_pair_paths[1], headword_citations, "cp1252")
     eu_stats = {
         "pairs": basque["pairs"] + len(headword_citations),
