@@ -50,10 +50,11 @@ std::vector<RecordSection> record_sections(std::string_view record) {
   return out;
 }
 
-ConsultResult consult_candidates(std::string_view word, std::int32_t language, std::vector<Candidate> candidates,
-                                 const RecordLookup& look_up) {
-  ConsultResult result{std::string(word), language, std::move(candidates), {}};
-  for (std::string& key : lemma_keys(result.candidates)) {
+std::vector<ConsultedLemma> look_up_lemmas(const std::vector<std::string>& keys, std::int32_t language,
+                                           const RecordLookup& look_up) {
+  std::vector<ConsultedLemma> lemmas;
+  lemmas.reserve(keys.size());
+  for (const std::string& key : keys) {
     ConsultedLemma lemma{key, decode_word(key), RecordStatus::kNone, {}};
     try {
       const LemmaLookup found = look_up(key, language);
@@ -67,14 +68,63 @@ ConsultResult consult_candidates(std::string_view word, std::int32_t language, s
       lemma.status = RecordStatus::kNone;
       lemma.sections.clear();
     }
-    result.lemmas.push_back(std::move(lemma));
+    lemmas.push_back(std::move(lemma));
   }
+  return lemmas;
+}
+
+ConsultResult consult_candidates(std::string_view word, std::int32_t language, std::vector<Candidate> candidates,
+                                 const RecordLookup& look_up) {
+  ConsultResult result{std::string(word), language, std::move(candidates), {}, {}};
+  result.lemmas = look_up_lemmas(lemma_keys(result.candidates), language, look_up);
   return result;
+}
+
+std::vector<std::string> compound_parts(std::string_view word) {
+  std::vector<std::string> parts;
+  if (word.find('-') == std::string_view::npos) return parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t hyphen = word.find('-', start);
+    const std::string_view part = word.substr(start, hyphen == std::string_view::npos ? hyphen : hyphen - start);
+    if (part.empty() || parts.size() == kMaxCompoundParts) return {};
+    parts.emplace_back(part);
+    if (hyphen == std::string_view::npos) break;
+    start = hyphen + 1;
+  }
+  if (parts.size() < 2) parts.clear();
+  return parts;
+}
+
+ConsultResult consult_word_with(std::string_view word, std::int32_t language, const Lemmatize& lemmatize_word,
+                                const RecordLookup& look_up) {
+  ConsultResult whole = consult_candidates(word, language, lemmatize_word(word, language), look_up);
+  if (!is_basque(language) || whole.found()) return whole;
+  for (const ConsultedLemma& lemma : whole.lemmas) {
+    if (lemma.status == RecordStatus::kEngineMissing) return whole;
+  }
+  const std::vector<std::string> parts = compound_parts(word);
+  if (parts.empty()) return whole;
+  ConsultResult joined{whole.word, language, whole.candidates, {}, parts};
+  std::vector<std::string> keys;
+  for (const std::string& part : parts) {
+    const std::vector<Candidate> items = lemmatize_word(part, language);
+    for (const std::string& key : lemma_keys(items)) add_unique(key, keys);
+    joined.candidates.insert(joined.candidates.end(), items.begin(), items.end());
+  }
+  joined.lemmas = look_up_lemmas(keys, language, look_up);
+  return joined.found() ? joined : whole;
 }
 
 ConsultResult consult(std::string_view word, std::int32_t language) {
   return consult_candidates(word, language, lemmatize(word, language),
                             [](const std::string& key, std::int32_t l) { return look_up_lemma(key, l); });
+}
+
+ConsultResult consult_word(std::string_view word, std::int32_t language) {
+  return consult_word_with(
+      word, language, [](std::string_view w, std::int32_t l) { return lemmatize(w, l); },
+      [](const std::string& key, std::int32_t l) { return look_up_lemma(key, l); });
 }
 
 }  // namespace quorvane::core

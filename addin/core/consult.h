@@ -7,6 +7,9 @@
 //   lemma keys in order of first appearance --engine--> records --read-->
 //   sections, in record order
 //
+// A typed Basque hyphenated compound that has no entry of its own
+// ("kale-garbitzailea") is consulted as its parts, in order: consult_word.
+//
 // The text language is a parameter: Basque (is_basque) asks the Basque
 // lemmatizer and looks up Basque to French; any other language asks the
 // French lemmatizer and looks up French to Basque.  Callers decide first
@@ -53,6 +56,10 @@ struct ConsultResult {
   std::int32_t language = 0;
   std::vector<Candidate> candidates;  // as the lemmatizer binding gave them
   std::vector<ConsultedLemma> lemmas;  // in lookup order, each key once
+  // The parts of a hyphenated compound consulted in place of the whole word
+  // (consult_word); empty when the word was consulted whole.  The candidates
+  // are then the whole word's followed by each part's.
+  std::vector<std::string> parts;
 
   // Whether any lemma has a record.
   bool found() const;
@@ -62,6 +69,15 @@ struct ConsultResult {
 // with the add-in's lemmatizers and engine.  Never fails on a lookup: a
 // failing one counts as no record.
 ConsultResult consult(std::string_view word, std::int32_t language);
+
+// consult, and when the word is a Basque hyphenated compound that finds no
+// entry (and the engine could be asked), its parts: each part's lemma
+// sequence, joined in the order of the parts with each key once, looked up as
+// the consultation of the word.  When no part finds an entry either, the
+// whole word's result stands.  What the consultation window and the command
+// line show for a word; the popup consults the word at the cursor and the
+// compound around it itself, so it keeps consult.
+ConsultResult consult_word(std::string_view word, std::int32_t language);
 
 // The stages of consult, for callers and tests that bring their own
 // candidates or records.
@@ -77,9 +93,27 @@ std::vector<RecordSection> record_sections(std::string_view record);
 // The record of a lemma key in the direction of `language`.
 using RecordLookup = std::function<LemmaLookup(const std::string& key, std::int32_t language)>;
 
+// The records of a lemma sequence, in its order.  A lookup that raises counts
+// as no record.
+std::vector<ConsultedLemma> look_up_lemmas(const std::vector<std::string>& keys, std::int32_t language,
+                                           const RecordLookup& look_up);
+
 // consult, from candidates already known, with `look_up` for the records.  A
 // lookup that raises counts as no record.
 ConsultResult consult_candidates(std::string_view word, std::int32_t language, std::vector<Candidate> candidates,
                                  const RecordLookup& look_up);
+
+// The parts of a hyphenated compound: the pieces between its "-", when there
+// are two to kMaxCompoundParts of them and none is empty; otherwise none
+// ("-ko", "etxe-", "a--b" and a word without "-" are no compounds).
+inline constexpr std::size_t kMaxCompoundParts = 4;
+std::vector<std::string> compound_parts(std::string_view word);
+
+// The candidate items of a word in `language`.
+using Lemmatize = std::function<std::vector<Candidate>(std::string_view word, std::int32_t language)>;
+
+// consult_word with the lemmatizer and the lookup given.
+ConsultResult consult_word_with(std::string_view word, std::int32_t language, const Lemmatize& lemmatize_word,
+                                const RecordLookup& look_up);
 
 }  // namespace quorvane::core

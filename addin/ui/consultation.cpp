@@ -14,7 +14,7 @@ namespace {
 
 ConsultationServices with_defaults(ConsultationServices s) {
   if (!s.consult) {
-    s.consult = [](const std::string& word, std::int32_t language) { return core::consult(word, language); };
+    s.consult = [](const std::string& word, std::int32_t language) { return core::consult_word(word, language); };
   }
   if (!s.language_name) s.language_name = [](std::int32_t language) { return std::to_string(language); };
   if (!s.text_width) {

@@ -75,8 +75,11 @@ struct ConsultationView {
 // What the consultation asks of the rest of the add-in.  Missing services get
 // the defaults noted.
 struct ConsultationServices {
-  // One consultation of a word in a text language.  Default: core::consult,
-  // the add-in's lemmatizers and engine.
+  // One consultation of a word in a text language.  Default:
+  // core::consult_word, the add-in's lemmatizers and engine, with a Basque
+  // hyphenated compound that has no entry consulted as its parts.  The
+  // document's words never hold a hyphen (the host divides "etxe-jabe" into
+  // three words), so only a typed word or a selection can be such a compound.
   std::function<core::ConsultResult(const std::string& word, std::int32_t language)> consult;
   // The host's readable name of a language identifier.  Default: the number.
   std::function<std::string(std::int32_t language)> language_name;

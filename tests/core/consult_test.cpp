@@ -118,5 +118,114 @@ TEST(Consult, AConsultedWordIsOneWord) {
   }
 }
 
+// A hyphenated compound typed whole.  The lemmatizer knows the lemma lists
+// below and nothing else; the dictionary has the records of `records`.
+struct CompoundFixture {
+  std::map<std::string, std::string> lemma_lists;
+  std::map<std::string, std::string> records;
+  Texts lemmatized;  // the words given to the lemmatizer, in order
+  Texts asked;       // the keys given to the engine, in order
+
+  ConsultResult consult(const std::string& word, std::int32_t language = kBasqueLanguage) {
+    const Lemmatize lemmatize_word = [this](std::string_view w, std::int32_t) {
+      lemmatized.emplace_back(w);
+      const auto it = lemma_lists.find(std::string(w));
+      std::vector<Candidate> items = read_lemma_list(it == lemma_lists.end() ? kNoLemmaFound : it->second);
+      items.push_back(variant_candidate(w));
+      return items;
+    };
+    const RecordLookup look_up = [this](const std::string& key, std::int32_t) {
+      asked.push_back(key);
+      if (key == "no-engine") return LemmaLookup{"", true};
+      const auto it = records.find(key);
+      return LemmaLookup{it == records.end() ? "" : it->second, false};
+    };
+    return consult_word_with(word, language, lemmatize_word, look_up);
+  }
+};
+
+constexpr char kNoun[] = "iz.<KAT>x<AEO><AMS>";
+
+Texts found_keys(const ConsultResult& result) {
+  Texts keys;
+  for (const ConsultedLemma& lemma : result.lemmas) {
+    if (lemma.status == RecordStatus::kFound) keys.push_back(lemma.key);
+  }
+  return keys;
+}
+
+TEST(ConsultWord, ACompoundWithoutAnEntryIsConsultedAsItsPartsInOrder) {
+  CompoundFixture f;
+  f.lemma_lists = {{"kale", "IZE/kale"}, {"garbitzaileak", "IZE/garbitzaile,IZE/kale"}};
+  f.records = {{"kale", kNoun}, {"garbitzaile", kNoun}};
+  const ConsultResult r = f.consult("kale-garbitzaileak");
+
+  EXPECT_EQ(f.lemmatized, (Texts{"kale-garbitzaileak", "kale", "garbitzaileak"}));
+  EXPECT_EQ(r.word, "kale-garbitzaileak");
+  EXPECT_EQ(r.parts, (Texts{"kale", "garbitzaileak"}));
+  EXPECT_EQ(found_keys(r), (Texts{"kale", "garbitzaile"})) << "the first part's lemmas first, each lemma once";
+  Texts keys = keys_of(r);
+  EXPECT_EQ(keys, (Texts{"kale", "garbitzaileak", "garbitzaile"}));
+  ASSERT_EQ(r.candidates.size(), 1u + 2u + 3u) << "the whole word's items, then each part's";
+  EXPECT_EQ(r.candidates[0].lemma, "kale-garbitzaileak");
+  EXPECT_EQ(r.candidates[1].text, "IZE/kale");
+}
+
+TEST(ConsultWord, TheWholeWordStandsOtherwise) {
+  struct Case {
+    const char* name;
+    std::string word;
+    std::int32_t language;
+    std::map<std::string, std::string> records;
+    Texts lemmatized;
+    Texts found;
+  } cases[] = {
+      {"the compound has an entry", "etxe-jabe", kBasqueLanguage,
+       {{"etxe-jabe", kNoun}, {"etxe", kNoun}}, {"etxe-jabe"}, {"etxe-jabe"}},
+      {"French words are not cut", "porte-clef", kFrenchLanguage,
+       {{"porte", kNoun}, {"clef", kNoun}}, {"porte-clef"}, {}},
+      {"no part has an entry either", "aaa-bbb", kBasqueLanguage, {}, {"aaa-bbb", "aaa", "bbb"}, {}},
+      {"the engine cannot be asked", "no-engine", kBasqueLanguage, {{"no", kNoun}}, {"no-engine"}, {}},
+      {"a leading hyphen", "-ko", kBasqueLanguage, {{"ko", kNoun}}, {"-ko"}, {}},
+      {"a trailing hyphen", "etxe-", kBasqueLanguage, {{"etxe", kNoun}}, {"etxe-"}, {}},
+      {"two hyphens in a row", "etxe--jabe", kBasqueLanguage, {{"etxe", kNoun}}, {"etxe--jabe"}, {}},
+      {"more parts than a compound has", "a-b-c-d-e", kBasqueLanguage, {{"a", kNoun}}, {"a-b-c-d-e"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompoundFixture f;
+    f.records = c.records;
+    const ConsultResult r = f.consult(c.word, c.language);
+    EXPECT_EQ(f.lemmatized, c.lemmatized);
+    EXPECT_EQ(found_keys(r), c.found);
+    EXPECT_TRUE(r.parts.empty());
+    EXPECT_EQ(r.lemmas.at(0).key, c.word) << "the whole word's own lemma sequence";
+  }
+}
+
+TEST(ConsultWord, FourPartsAreACompound) {
+  CompoundFixture f;
+  f.records = {{"d", kNoun}, {"b", kNoun}};
+  const ConsultResult r = f.consult("a-b-c-d");
+  EXPECT_EQ(r.parts, (Texts{"a", "b", "c", "d"}));
+  EXPECT_EQ(found_keys(r), (Texts{"b", "d"}));
+}
+
+// Through the add-in's own binding and engine: the window and the command line
+// use consult_word, the popup consult (its form 0 is already a part).
+TEST(ConsultWord, TheBindingLooksUpThePartsWhereConsultDoesNot) {
+  tolmeda::testing::TestEngine engine("etxe\t1\t1\tetxe\tiz.<KAT>maison<AEO><AMS>\\0\n"
+                                      "jabe\t1\t1\tjabe\tiz.<KAT>propri\xe9taire<AEO><AMS>\\0\n");
+  EXPECT_FALSE(consult("etxe-jabe", kBasqueLanguage).found());
+  const ConsultResult r = consult_word("etxe-jabe", kBasqueLanguage);
+  EXPECT_EQ(found_keys(r), (Texts{"etxe", "jabe"}));
+  EXPECT_EQ(r.parts, (Texts{"etxe", "jabe"}));
+  for (const ConsultedLemma& lemma : r.lemmas) {
+    if (lemma.key == "etxe") {
+      EXPECT_EQ(lemma.sections.at(0).body.aeo, "maison");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::core

@@ -412,5 +412,16 @@ TEST_F(ConsultationTest, DefaultServicesUseTheEngineAndTheCategoryTables) {
                                    "itzulpena_lortu 9donostia|1", "itzulpena_lortu donostia|1"}));
 }
 
+// A typed Basque compound without an entry lists its parts' lemmas, in order.
+TEST_F(ConsultationTest, ATypedCompoundWithoutAnEntryListsItsParts) {
+  tolmeda::testing::TestEngine engine("jabe\t1\t1\tjabe\tiz.<KAT>propri\xe9taire<AEO><AMS>\\0\n"
+                                      "etxe\t1\t1\tetxe\tiz.<KAT>maison<AEO><AMS>\\0\n");
+  Consultation c;
+  c.consult_typed_word("etxe-jabe", true);
+  EXPECT_EQ(c.view().cmbLema.items, (Texts{"etxe", "jabe"}));
+  EXPECT_EQ(c.view().lblLemaKop, "(2)");
+  EXPECT_EQ(c.view().lsbOrdainak.lines, Texts{"maison"});
+}
+
 }  // namespace
 }  // namespace quorvane::ui

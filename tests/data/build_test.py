@@ -1,3 +1,6 @@
+import os
+import subprocess
+import tempfile
 import unittest
 
 import bilingual
@@ -237,3 +240,77 @@ class Ligatures(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class Auxiliaries(unittest.TestCase):
+    def test_the_auxiliaries_forms_leave_the_other_verbs_only(self):
+        lexicon = {("être", "VER"): {"être", "sommes", "suis", "été"},
+                   ("avoir", "VER"): {"avoir", "avons", "ont"},
+                   ("sommer", "VER"): {"sommer", "sommes", "somme"},
+                   ("suivre", "VER"): {"suivre", "suis", "suit"},
+                   ("somme", "NOM"): {"somme", "sommes"}, ("été", "NOM"): {"été"}}
+        dropped = build.drop_auxiliary_homographs(lexicon, ["avoir", "être"])
+        self.assertEqual(dropped, {"sommes": ["sommer"], "suis": ["suivre"]})
+        self.assertEqual(lexicon[("sommer", "VER")], {"sommer", "somme"})
+        self.assertEqual(lexicon[("suivre", "VER")], {"suivre", "suit"})
+        # Nouns keep their forms, and the auxiliaries all of theirs.
+        self.assertEqual(lexicon[("somme", "NOM")], {"somme", "sommes"})
+        self.assertEqual(lexicon[("être", "VER")], {"être", "sommes", "suis", "été"})
+
+    def test_the_closed_lexicons_analyses_come_first(self):
+        citations = ["NOM/somme\tsomme", "VER/5etre\t5etre"]
+        headwords = ["DET/du\tdu", "PRE/de\tde"]
+        forms = ["NOM/somme\tsommes", "VER/5etre\tsommes", "VER/sommer\tsomme"]
+        lists = build.closed_first((citations, headwords, forms), {"VER/5etre", "DET/du"})
+        self.assertEqual(lists, [["DET/du\tdu", "VER/5etre\t5etre", "VER/5etre\tsommes"],
+                                 ["NOM/somme\tsomme"], ["PRE/de\tde"],
+                                 ["NOM/somme\tsommes", "VER/sommer\tsomme"]])
+
+    def test_the_lemmatizer_gives_a_form_its_auxiliary_first(self):
+        # Through the compiler: the analyses of a form come out in the order
+        # of the pairs, and "VER/5etre" is no longer than "NOM/somme".
+        bin_dir = os.environ.get("TOLMEDA_BIN_DIR", "")
+        fstc, fst = (os.path.join(bin_dir, p) for p in ("tolmeda-fstc", "tolmeda-fst"))
+        if not (os.path.exists(fstc) and os.path.exists(fst)):
+            self.skipTest("tolmeda-fstc and tolmeda-fst are not built")
+        lexicon = {("être", "VER"): {"être", "sommes"}, ("sommer", "VER"): {"sommer", "sommes"},
+                   ("somme", "NOM"): {"somme", "sommes"}}
+        build.drop_auxiliary_homographs(lexicon, ["être"])
+        code = {"être": "5etre", "sommes": "sommes", "sommer": "sommer", "somme": "somme"}
+        lists = build.closed_first(build.pair_lines(lexicon, code, "", all_citations=False),
+                                   {"VER/5etre"})
+        with tempfile.TemporaryDirectory() as folder:
+            paths = []
+            for number, lines in enumerate(lists):
+                paths.append(os.path.join(folder, f"{number}.pairs"))
+                with open(paths[-1], "w", encoding="cp1252") as f:
+                    f.write("".join(line + "\n" for line in lines))
+            network = os.path.join(folder, "fr.fst")
+            subprocess.run([fstc, "-o", network, *paths], check=True)
+            found = subprocess.run([fst, "lookup", network], input="sommes\n", check=True,
+                                   capture_output=True, text=True).stdout.split()
+        self.assertEqual(found, ["sommes", "VER/5etre", "sommes", "NOM/somme"])
+
+
+class PhraseReadings(unittest.TestCase):
+    def test_a_word_reads_the_phrases_it_alone_cannot_and_its_verb_with_izan(self):
+        headwords = {"nahi", "bizi", "hala", "hitz", "gai"}
+        phrases = {("igeri egin", "ADI"), ("igeri egon", "ADI"), ("nahi izan", "ADI"),
+                   ("bizi izan", "ADI"), ("hala ere", "ADB"), ("hitz egin", "ADI"),
+                   ("gai izan", "IZE"), ("a  b", "IZE")}
+        self.assertEqual(build.phrase_readings(phrases, headwords.__contains__),
+                         {("igeri egin", "ADI"): {"igeri"}, ("igeri egon", "ADI"): {"igeri"},
+                          ("nahi izan", "ADI"): {"nahi"}, ("bizi izan", "ADI"): {"bizi"}})
+
+    def test_a_form_of_another_lemma_is_no_word_without_an_entry(self):
+        # "mendiko" (of "mendi") starts "mendiko bizikleta"; "igeri" is no form.
+        with tempfile.TemporaryDirectory() as folder:
+            paths = [os.path.join(folder, n) for n in ("citations", "forms")]
+            for path, lines in zip(paths, (["IZE/mendi\tmendi\n"], ["IZE/mendi+\tmendiko\n"])):
+                with open(path, "w", encoding="cp1252") as f:
+                    f.writelines(lines)
+            analysed = build.analysed_forms(paths, {"mendiko", "igeri", "mendi"})
+        self.assertEqual(analysed, {"mendiko", "mendi"})
+        phrases = {("mendiko bizikleta", "IZE"), ("igeri egin", "ADI")}
+        self.assertEqual(build.phrase_readings(phrases, analysed.__contains__),
+                         {("igeri egin", "ADI"): {"igeri"}})

@@ -147,7 +147,9 @@ class Pipeline(unittest.TestCase):
     def test_french_pairs_in_letter_code(self):
         pairs = set(self.read("fr-citations.pairs", "cp1252") + self.read("fr-forms.pairs", "cp1252"))
         self.assertIn("NOM/maison\tmaisons", pairs)
-        self.assertIn("PRE/pr3es de\tpr3es d'", pairs)
+        # "près de" is a word of our closed lexicon: its pairs come first.
+        self.assertIn("PRE/pr3es de\tpr3es d'", self.read("fr-closed.pairs", "cp1252"))
+        self.assertNotIn("PRE/pr3es de\tpr3es d'", pairs)
 
     def test_dictionaries_through_the_pivots(self):
         eufr = dict(l.split("\t") for l in self.read("EUFR.txt"))

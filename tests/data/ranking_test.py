@@ -45,6 +45,11 @@ class OrderBlocks(unittest.TestCase):
              [["a"], ["b"]],
              {"a": E(["es"], 1, ambiguous=True, contradicted=True), "b": E(["es", "en"], 2)},
              [["b"]]),
+            ("the pivot word's own translation comes first and is never weak: lan is travail",
+             [["emploi", "travail"]],
+             {"emploi": E(["es", "en"], 2),
+              "travail": E(["es"], 1, ambiguous=True, contradicted=True, preferred=True)},
+             [["travail", "emploi"]]),
             ("an equivalent without evidence comes last and stays",
              [["x", "b"]], {"b": E(["es"], 1)}, [["b", "x"]]),
         ]

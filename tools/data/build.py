@@ -126,6 +126,88 @@ def drop_shadowing_radicals(lexicon):
     return dropped
 
 
+def drop_auxiliary_homographs(lexicon, auxiliaries):
+    """Leaves out the forms of the auxiliaries (`auxiliaries`: lemmas of our
+    closed lexicon that are verbs, "être" and "avoir") from the other verbs
+    of `lexicon` {(lemma, tag): forms}: "sommes" is "être", not "sommer", and
+    "suis" "être", not "suivre".  The add-in shows the longest lemma first, so
+    the rare verb came before the auxiliary.  Returns {form: [verbs]} of what
+    was left out."""
+    own = set()
+    for lemma in auxiliaries:
+        own |= lexicon.get((lemma, "VER"), set())
+    dropped = {}
+    for (lemma, tag), forms in sorted(lexicon.items()):
+        if tag != "VER" or lemma in auxiliaries:
+            continue
+        for form in sorted(forms & own):
+            if form != lemma:
+                forms.discard(form)
+                dropped.setdefault(form, []).append(lemma)
+    return dropped
+
+
+def closed_first(pair_lists, analyses):
+    """The pair lists with the pairs whose analysis (without its inflection
+    mark) is one of `analyses` moved into a list of their own, which comes
+    first.  The lemmatizer gives the analyses of a form in the order of the
+    pairs, and the add-in keeps that order among lemmas of the same length:
+    "sommes" is "être" before "somme", "du" the article before "de"."""
+    first, rest = [], []
+    for lines in pair_lists:
+        kept = []
+        for line in lines:
+            analysis = line.split("\t", 1)[0].rstrip("+")
+            (first if analysis in analyses else kept).append(line)
+        rest.append(kept)
+    return [sorted(set(first))] + rest
+
+
+def analysed_forms(pair_paths, wanted):
+    """The words of `wanted` (in the letter code) that are the lower side of
+    some pair of the pair lists `pair_paths`: forms the analysers know."""
+    found = set()
+    for path in pair_paths:
+        with open(path, encoding="cp1252") as f:
+            for line in f:
+                lower = line.rstrip("\n").split("\t", 1)[-1]
+                if lower in wanted:
+                    found.add(lower)
+    return found
+
+
+def phrase_readings(phrases, has_entry):
+    """The phrase headwords a single Basque word also reads as, {(phrase,
+    tag): {word}}, from `phrases` {(phrase, tag)} (headwords with a space) and
+    `has_entry` (whether a word is a headword of its own):
+
+    - a word with no entry of its own reads each phrase it starts ("igeri" is
+      "igeri egin", to swim), instead of finding nothing (`has_entry` is true
+      for a word that is a form of a lemma with an entry: "mendiko", of
+      "mendi", is not "mendiko bizikleta");
+    - a word with an entry of its own reads the verb it makes with "izan"
+      ("nahi" is "nahi izan", to want, before "nahi", a wish; "bizi" is "bizi
+      izan", to live): such words stand mostly in that verb in running text,
+      and the add-in shows the longer lemma first.
+
+    A phrase is typed whole otherwise: only the word itself reads it, none of
+    its inflected forms."""
+    readings = {}
+    for phrase, tag in sorted(phrases):
+        words = phrase.split(" ")
+        if len(words) < 2 or not all(words):
+            continue
+        first = words[0]
+        if not has_entry(first) or (len(words) == 2 and words[1] == "izan" and tag == "ADI"):
+            readings.setdefault((phrase, tag), set()).add(first)
+    return readings
+
+
+def eu_pair_paths_of(work):
+    """The Basque pair lists, in the order the compiler takes them."""
+    return [os.path.join(work, f"eu-{n}.pairs") for n in ("citations", "headwords", "forms")]
+
+
 def pair_lines(lexicon, code, citation_mark, all_citations=True):
     """(citation pairs, other pairs) of a lexicon {(lemma, tag): forms}, each
     list sorted.  The analysis of a citation form is the tag and the lemma key;
@@ -194,9 +276,11 @@ def load_links(src, work, lt_print, log, standard=lambda word: word):
         left = french_side(left)
         links["fr_es"].add(left[:2], bilingual.pivot_word(right))
         note_genders(facts["fr_genders"], left)
+    facts["es_fr_preferred"] = set()
     for left, right in bilingual.lexicon_pairs(lexicon_paths(src.es_fr_lexicon, work, lt_print)):
         right = french_side(right)
         links["fr_es"].add(right[:2], bilingual.pivot_word(left))
+        facts["es_fr_preferred"].add((bilingual.pivot_word(left)[:2], right[:2]))
         note_genders(facts["fr_genders"], right)
     log.step(f"French-Spanish lexicons: {len(links['fr_es'].forward)} French words")
     for entry in freedict.read(*src.fra_spa):
@@ -342,6 +426,8 @@ def build_dictionaries(links, facts, lexicon, log):
     def lexicon_has(word):
         return word in lexicon.lemmas
 
+    preferred = facts.get("es_fr_preferred", set())
+
     def french_evidence(word, spanish_support):
         """{French word: Evidence} for the French words a Basque word reaches
         through Spanish, with what the English pivot says of each."""
@@ -363,7 +449,8 @@ def build_dictionaries(links, facts, lexicon, log):
                 bool(links["fr_en"].targets((f[0], "*"))),
                 lexicons=sum((f in lexicon.lemmas, f in links["fr_es"].forward,
                               f in links["fr_es_dict"].forward,
-                              (f[0], "*") in links["fr_en"].forward)))
+                              (f[0], "*") in links["fr_en"].forward)),
+                preferred=any((s, f) in preferred for s in pivots))
         return found
 
     def basque_evidence(word, spanish_support):
@@ -418,7 +505,7 @@ def build_dictionaries(links, facts, lexicon, log):
             support = bilingual.pivot_support(groups, french_of_spanish)
             blocks, rank = ranking.order_blocks(blocks, french_evidence(word, support))
         else:
-            rank = (0, 0, 0, 0, 0)
+            rank = (0, 0, 0, 0, 0, 0)
         tags = facts["eu_tags"].get(word, ())
         verb_class = None
         if pos == "v":
@@ -499,7 +586,7 @@ def build_dictionaries(links, facts, lexicon, log):
         for pos in sorted(by_pos):
             category = french.category(lemma, pos, lexicon.lemmas.get((lemma, pos)))
             freu.setdefault(lemma, []).append(
-                (ranking.section_key(pos, (0, 0, 0, 0, 0)), category, [by_pos[pos]]))
+                (ranking.section_key(pos, (0, 0, 0, 0, 0, 0)), category, [by_pos[pos]]))
             freu_source.setdefault(lemma, set()).add("en")
     freu = {lemma: ranking.order_sections(sections) for lemma, sections in freu.items()}
     log.step(f"French to Basque: {len(freu)} headwords")
@@ -605,6 +692,10 @@ def run(args):
         for (lemma, pos), fs in lexicon.forms.items():
             french_forms.setdefault((lemma, french.TAG[pos]), set()).update(fs)
         known = {lemma for lemma, _ in french_forms}
+        auxiliaries = sorted({e.headword for e in closed_entries["FREU"] if e.tag == "VER"})
+        auxiliary_homographs = drop_auxiliary_homographs(french_forms, auxiliaries)
+        log.step(f"Forms of {', '.join(auxiliaries)} left out of other verbs: "
+                 f"{sum(len(v) for v in auxiliary_homographs.values())}")
         headword_forms = {}
         for lemma, pos in sorted(set(links["fr_es"].forward) | set(links["fr_es_dict"].forward)):
             if lemma in freu and lemma not in known and pos in french.TAG and \
@@ -618,25 +709,29 @@ def run(args):
         citations, others = pair_lines(french_forms, code, "", all_citations=False)
         headword_citations, headword_others = pair_lines(headword_forms, code, "")
         headword_citations = sorted(set(headword_citations + headword_others))
+        closed_analyses = {common.escape_side(f"{tag}/{code[lemma]}")
+                           for lemma, tag in closed.forms(closed_entries["FREU"])}
+        fr_pair_lists = closed_first((citations, headword_citations, others), closed_analyses)
         fr_pair_paths = [os.path.join(args.work, f"fr-{n}.pairs")
-                         for n in ("citations", "headwords", "forms")]
-        for path, lines in zip(fr_pair_paths, (citations, headword_citations, others)):
+                         for n in ("closed", "citations", "headwords", "forms")]
+        for path, lines in zip(fr_pair_paths, fr_pair_lists):
             common.write_lines(path, lines, "cp1252")
         fr_stats = {
-            "pairs": len(citations) + len(headword_citations) + len(others),
+            "pairs": sum(len(lines) for lines in fr_pair_lists),
             "forms": len({f for fs in french_forms.values() for f in fs}) +
             len(headword_forms),
             "lemmas": len(french_forms) + len(headword_forms),
             "spelling_forms": spelling_forms,
             "spelling_lemmas": spelling_lemmas,
             "headword_citations": len(headword_citations),
+            "auxiliary_homographs": auxiliary_homographs,
         }
         fr_lemmas = {l for l, _ in french_forms} | {l for l, _ in headword_forms}
         fr_probe_lemmas = {}
         for (lemma, _), fs in french_forms.items():
             for probe in probes["fr"] & fs:
                 fr_probe_lemmas.setdefault(probe, set()).add(lemma)
-        del citations, others, french_forms
+        del citations, others, french_forms, fr_pair_lists
         log.step(f"French pair lists: {fr_stats['pairs']} pairs")
 
         basque = basque_job.result()
@@ -649,6 +744,18 @@ def run(args):
         if lemma in eufr and lemma not in eu_lemmas and common.usable_form(lemma) and \
                 pos in BASQUE_TAG:
             headword_forms.setdefault((lemma, BASQUE_TAG[pos]), set()).add(lemma)
+    phrases = {(lemma, BASQUE_TAG[pos])
+               for lemma, pos in set(links["eu_es"].forward) | set(links["eu_en"].forward)
+               if " " in lemma and lemma in eufr and pos in BASQUE_TAG}
+    first_words = {p.split(" ")[0] for p, _ in phrases}
+    code.encode_all(first_words)
+    analysed_first = analysed_forms(eu_pair_paths_of(args.work)[::2],
+                                    {code[w] for w in first_words})
+    readings = phrase_readings(phrases, lambda word: word in eufr or code[word] in analysed_first)
+    for key, fs in readings.items():
+        headword_forms.setdefault(key, set()).update(f for f in fs if common.usable_form(f))
+        for form in fs & probes["eu"]:
+            basque["probe_lemmas"].setdefault(form, set()).add(key[0])
     closed_forms = closed.forms(closed_entries["EUFR"])
     for key, fs in closed_forms.items():
         headword_forms.setdefault(key, set()).update(fs)
@@ -662,8 +769,7 @@ def run(args):
     code.encode_all({l for l, _ in headword_forms} | {f for fs in headword_forms.values() for f in fs})
     headword_citations, headword_others = pair_lines(headword_forms, code, "+")
     headword_citations += headword_others
-    eu_pair_paths = [os.path.join(args.work, f"eu-{n}.pairs")
-                     for n in ("citations", "headwords", "forms")]
+    eu_pair_paths = eu_pair_paths_of(args.work)
     common.write_lines(eu_pair_paths[1], headword_citations, "cp1252")
     eu_stats = {
         "pairs": basque["pairs"] + len(headword_citations),
@@ -672,6 +778,7 @@ def run(args):
         "analyser_lemmas": len(basque["lemmas"]),
         "headword_citations": len(headword_citations),
         "skipped_tags": basque["skipped_tags"],
+        "phrase_readings": len(readings),
     }
     eu_lemmas |= {l for l, _ in headword_forms}
 

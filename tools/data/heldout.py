@@ -94,6 +94,12 @@ def report_text(r):
         "headwords the analysers lack, which get their citation form. French spelling "
         f"dictionary alone: {fr['spelling_forms']} forms of {fr['spelling_lemmas']} lemmas.",
         "",
+        f"Basque words that also read a phrase headword: {eu.get('phrase_readings', 0)}. "
+        "French forms of the auxiliaries left out of other verbs: " +
+        (", ".join(f"{form} ({', '.join(verbs)})"
+                   for form, verbs in sorted(fr.get("auxiliary_homographs", {}).items())) or "none") +
+        ".",
+        "",
         "## Dictionaries",
         "",
         "| | entries | sections | equivalents | shortened to fit | headwords the analysers know "

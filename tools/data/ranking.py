@@ -31,26 +31,34 @@ class Evidence:
     contradicted: the pivot language that does not give the pair knows both
         words and links each of them to other words.
     lexicons: in how many of the target language's lexicons the equivalent
-        stands (a rough sign of a common word)."""
+        stands (a rough sign of a common word).
+    preferred: a pivot word's own translation in the lexicon that goes from
+        the pivot language to the target language, which gives one word per
+        pivot word: its translators' choice ("trabajo" is "travail", while
+        "emploi" and "travail" both go to "trabajo")."""
 
-    __slots__ = ("languages", "pivots", "english_rank", "ambiguous", "contradicted", "lexicons")
+    __slots__ = ("languages", "pivots", "english_rank", "ambiguous", "contradicted", "lexicons",
+                 "preferred")
 
     def __init__(self, languages=(), pivots=0, ambiguous=False, contradicted=False, lexicons=0,
-                 english_rank=None):
+                 english_rank=None, preferred=False):
         self.languages = frozenset(languages)
         self.pivots = pivots
         self.english_rank = english_rank
         self.ambiguous = ambiguous
         self.contradicted = contradicted
         self.lexicons = lexicons
+        self.preferred = preferred
 
     def rank_key(self):
-        """Smaller comes first."""
+        """Smaller comes first: the translators' choice, then the pivot
+        languages that agree, ..."""
         rank = _NO_RANK if self.english_rank is None else self.english_rank
-        return (-len(self.languages), -self.pivots, rank, -self.lexicons)
+        return (-int(self.preferred), -len(self.languages), -self.pivots, rank, -self.lexicons)
 
     def weak(self):
-        return len(self.languages) == 1 and self.ambiguous and self.contradicted
+        return (len(self.languages) == 1 and self.ambiguous and self.contradicted and
+                not self.preferred)
 
 
 def order_blocks(blocks, evidence):
@@ -76,7 +84,7 @@ def order_blocks(blocks, evidence):
             kept.append(block)
     kept.sort(key=lambda b: support(b[0]).rank_key())
     if not kept:
-        return kept, (0, 0, 0, 0, 0)
+        return kept, (0, 0, 0, 0, 0, 0)
     best = support(kept[0][0]).rank_key()
     total = sum(len(support(e).languages) + support(e).pivots for b in kept for e in b)
     return kept, best + (-total,)
