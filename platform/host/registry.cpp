@@ -39,8 +39,8 @@ Registry Registry::load(const std::string& path) {
 void Registry::save(const std::string& path) const {
   const std::string temporary = path + ".new";
   {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     errno = 0;
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     if (file) file << file_.text();
     if (file) file.close();
     if (!file) {

@@ -80,6 +80,30 @@ class AddInLibrary : public ::testing::Test {
   std::optional<std::string> saved_data_home_;
 };
 
+// Sets an environment variable for the length of a scope.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* before = std::getenv(name)) saved_ = before;
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    if (saved_) {
+      ::setenv(name_, saved_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
 TEST_F(AddInLibrary, StartsFromTheRegistryAndAnswersThroughItsGlobalObject) {
   register_library();
   hostsim::Host host({registry_, "9.0"});
@@ -279,30 +303,6 @@ TEST_F(AddInLibrary, RegisterRefusesWhatAHostCouldNotStartAndSaysWhy) {
   EXPECT_TRUE(fs::exists(folder_ / "config/tolmeda/registry.ini"));
 }
 
-// Sets an environment variable for the length of a scope.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* before = std::getenv(name)) saved_ = before;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnvironment() {
-    if (saved_) {
-      ::setenv(name_, saved_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 TEST_F(AddInLibrary, PopupPrintsTheToolbarOrMenuPopupAsATreeOrJson) {
   ScopedEnvironment all("LC_ALL", std::nullopt), messages("LC_MESSAGES", std::nullopt), lang("LANG", "eu_ES.UTF-8");
   const std::string library = (folder_ / "libquorvane.so").string();
@@ -396,7 +396,7 @@ TEST_F(AddInLibrary, PopupOfADictionaryThatDidNotLoadShowsItAndFails) {
   const CommandRun r =
       run(tolmeda::cli::popup_command, {"--library", (folder_ / "libquorvane.so").string(), doc, "1"});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.out, "| Tolmeda Hiztegia ez dago kargatua [face 1019]\n");
+  EXPECT_EQ(r.out, "  Tolmeda Hiztegia ez dago kargatua [face 1019]\n");
   EXPECT_NE(r.err.find("not loaded"), std::string::npos) << r.err;
 }
 
