@@ -117,7 +117,7 @@ TEST(TolmedaLemmatize, ATransducerThatDoesNotReadFailsNamingTheFile) {
   const ProgramRun basque = run_tolmeda({"--addin-dir", folder.path().string(), "lemmatize", "etxe"});
   EXPECT_EQ(basque.status, 3);
   EXPECT_EQ(basque.out, "");
-  EXPECT_NE(basque.err.find("** ERROR: "), std::string::npos) << basque.err;
+  EXPECT_NE(basque.err.find("Unexpected end-of-file"), std::string::npos) << basque.err;
   EXPECT_NE(basque.err.find("tolmeda: " + basque_file + " could not be loaded\n"), std::string::npos) << basque.err;
 
   const ProgramRun french = run_tolmeda({"--addin-dir", folder.path().string(), "lemmatize", "--fr", "l'eau"});
