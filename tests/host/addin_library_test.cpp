@@ -419,9 +419,10 @@ TEST_F(AddInLibrary, PopupPrintsTheNoticeThatTakesThePopupsPlace) {
 // A document of one endless word: the consulted word and the echoed
 // selection are bounded.
 TEST_F(AddInLibrary, PopupBoundsTheConsultedWordAndTheEchoedSelection) {
+  constexpr int kLongWord = 1 << 16;
   const std::string library = (folder_ / "libquorvane.so").string();
   const fs::path doc = folder_ / "long.txt";
-  std::ofstream(doc) << std::string(1 << 20, 'a') << " etxe\n";
+  std::ofstream(doc) << std::string(kLongWord, 'a') << " etxe\n";
   const fs::path script = folder_ / "engine_script";
   std::ofstream(script) << "*\t1\t1\tx\tiz.<KAT>maison<AEO><AMS>\\0\n";  // every key has a record
   ScopedEnvironment engine("TOLMEDA_TEST_ENGINE_SCRIPT", script.string());
@@ -430,10 +431,10 @@ TEST_F(AddInLibrary, PopupBoundsTheConsultedWordAndTheEchoedSelection) {
   EXPECT_EQ(word.out, "| Ez du itzulpena aurkitu [face 463]\n");
 
   const CommandRun json =
-      run(tolmeda::cli::popup_command, {"--json", "--library", library, doc.string(), "0:" + std::to_string(1 << 20)});
+      run(tolmeda::cli::popup_command, {"--json", "--library", library, doc.string(), "0:" + std::to_string(kLongWord)});
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_LT(json.out.size(), 4000u);
-  EXPECT_NE(json.out.find("\"end\": " + std::to_string(1 << 20)), std::string::npos);
+  EXPECT_NE(json.out.find("\"end\": " + std::to_string(kLongWord)), std::string::npos);
   EXPECT_NE(json.out.find("\"text\": \"" + std::string(1000, 'a') + "\""), std::string::npos);
 }
 
