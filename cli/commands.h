@@ -12,6 +12,7 @@ inline constexpr int kExitSuccess = 0;  // found, done
 inline constexpr int kExitNotFound = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitFailure = 3;  // the add-in's data could not be loaded
+inline constexpr int kExitOutput = 4;   // the standard output could not be written
 
 using Arguments = std::vector<std::string>;
 

@@ -2,11 +2,14 @@
 // add-in library.
 #include "cli/host_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "addin/core/addin_folder.h"
 #include "addin/host/registration.h"
@@ -16,8 +19,11 @@
 #include "hostsim/host.h"
 #include "hostsim/languages.h"
 #include "hostsim/snapshot.h"
+#include "platform/dynamic_library.h"
+#include "platform/host/addin.h"
 #include "platform/host/errors.h"
 #include "platform/host/registry.h"
+#include "platform/message_box.h"
 #include "platform/text.h"
 
 namespace tolmeda::cli {
@@ -54,6 +60,69 @@ int usage(std::ostream& err, const char* usage_line, const std::string& why) {
   return kExitUsage;
 }
 
+// The selected text `popup --json` echoes, at most: the consulted form is
+// bounded far below this (quorvane::core::kMaxConsultedWordLength).
+constexpr std::size_t kMaxEchoedCharacters = 1000;
+
+// The first `limit` characters of a UTF-8 text.
+std::string first_characters(const std::string& text, std::size_t limit) {
+  platform::Utf8Reader r(text);
+  for (std::size_t n = 0; n < limit && !r.done(); ++n) r.next();
+  return text.substr(0, r.position());
+}
+
+// A message box as lines of text: the title, then the text with each line
+// break (CR LF, CR or LF) as one "\n".
+std::string message_lines(const platform::Message& message) {
+  std::string text = platform::replace_all(message.text, "\r\n", "\n");
+  text = platform::replace_all(text, "\r", "\n");
+  return message.title + ": " + text + '\n';
+}
+
+// Hands the add-in library a message-box service as soon as the host loads
+// it, so that the messages it shows can be printed where they belong.
+class MessageCapture : public hostsim::HostListener, public platform::MessageBoxService {
+ public:
+  void addin_library_loaded(std::string_view, platform::DynamicLibrary& library) override {
+    try {
+      library.entry<ph::SetMessageBoxServiceFunction>(ph::kSetMessageBoxServiceExport)(this);
+    } catch (const platform::RuntimeError&) {
+      // a library without the export writes its messages itself
+    }
+  }
+  void show(const platform::Message& message) override { shown.push_back(message); }
+  // The messages shown since the last call.
+  std::vector<platform::Message> take() { return std::exchange(shown, {}); }
+
+ private:
+  std::vector<platform::Message> shown;
+};
+
+// The host shows its own texts (its language names, which the add-in puts in
+// its messages) in the user's language: French where the locale is French,
+// Basque otherwise, as the add-in's interface.  Never English, which would
+// make a third language in one sentence.
+hostsim::NameLanguage host_interface_language() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    return std::string_view(value).starts_with("fr") ? hostsim::NameLanguage::kFrench
+                                                      : hostsim::NameLanguage::kBasque;
+  }
+  return hostsim::NameLanguage::kBasque;
+}
+
+// "9.0", "10.0": what a host answers for its version.
+bool is_host_version(std::string_view text) {
+  const auto dot = text.find('.');
+  if (dot == std::string_view::npos) return false;
+  auto digits = [](std::string_view part) {
+    return !part.empty() && part.size() <= 4 &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return digits(text.substr(0, dot)) && digits(text.substr(dot + 1));
+}
+
 std::optional<std::int32_t> number(std::string_view text) {
   std::int32_t value = 0;
   const char* end = text.data() + text.size();
@@ -77,15 +146,33 @@ std::string default_registry_path() {
   return (config / "tolmeda" / "registry.ini").string();
 }
 
+namespace {
+
+// Whether `library` is an add-in library a host can start: it loads, and
+// exports both factories.  Otherwise says why not.
+bool is_addin_library(const std::string& library, std::string& why) {
+  try {
+    platform::DynamicLibrary loaded(library);
+    loaded.entry<ph::CreateConnectFunction>(ph::kCreateConnectExport);
+    loaded.entry<ph::CreateGlobalFunction>(ph::kCreateGlobalExport);
+    return true;
+  } catch (const platform::RuntimeError& e) {
+    why = e.description();
+    return false;
+  }
+}
+
+}  // namespace
+
 int register_command(const std::vector<std::string>& args, const std::string& default_library, std::ostream& out,
                      std::ostream& err) {
-  std::string registry_path = default_registry_path();
+  std::string registry_path;
   std::string library;
   bool unregister = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--registry") {
-      if (++i == args.size()) return usage(err, kRegisterUsage, "--registry needs a file");
+      if (++i == args.size() || args[i].empty()) return usage(err, kRegisterUsage, "--registry needs a file");
       registry_path = args[i];
     } else if (a == "--unregister") {
       unregister = true;
@@ -97,6 +184,10 @@ int register_command(const std::vector<std::string>& args, const std::string& de
       return usage(err, kRegisterUsage, "one library at most");
     }
   }
+  // Only the default registry's folder is made: a folder named on the
+  // command line that does not exist is more likely a typing error.
+  const bool default_registry = registry_path.empty();
+  if (default_registry) registry_path = default_registry_path();
   if (library.empty()) library = default_library;
   std::error_code ec;
   library = fs::absolute(library, ec).lexically_normal().string();
@@ -112,10 +203,21 @@ int register_command(const std::vector<std::string>& args, const std::string& de
         err << "tolmeda: " << library << ": no such library\n";
         return kExitUsage;
       }
+      std::string why;
+      if (!is_addin_library(library, why)) {
+        err << "tolmeda: " << library << " is not the add-in's library: " << why << '\n';
+        return kExitUsage;
+      }
       quorvane::host::register_addin(registry, library);
     }
     const fs::path parent = fs::path(registry_path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (default_registry && !parent.empty()) {
+      fs::create_directories(parent, ec);
+      if (ec) {
+        err << "tolmeda: the folder " << parent.string() << " could not be made: " << ec.message() << '\n';
+        return kExitFailure;
+      }
+    }
     registry.save(registry_path);
   } catch (const platform::RuntimeError& e) {
     err << "tolmeda: " << e.description() << '\n';
@@ -154,6 +256,7 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
         if (info == nullptr) return usage(err, kPopupUsage, "unknown language " + *v);
         language = info->id;
       } else if (a == "--version") {
+        if (!is_host_version(*v)) return usage(err, kPopupUsage, "a host version is MAJOR.MINOR, as 9.0 or 10.0: " + *v);
         version = *v;
       } else if (a == "--registry") {
         registry_path = *v;
@@ -176,13 +279,16 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
   if (!offset || !length) return usage(err, kPopupUsage, "OFFSET[:LENGTH] must be numbers: " + where);
   options.language = language;
 
+  // Outlives the host, which closes the library that holds it.
+  MessageCapture messages;
   try {
     std::optional<quorvane::host::TemporaryRegistry> temporary;
     if (registry_path.empty()) {
       temporary.emplace(library.empty() ? default_library : library);
       registry_path = temporary->path();
     }
-    Host host({registry_path, version});
+    Host host({registry_path, version, host_interface_language()});
+    host.set_listener(&messages);
     std::shared_ptr<ph::Document> doc;
     try {
       doc = host.open_document_file(file, options);
@@ -197,6 +303,9 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
     }
     host.select(*offset, *offset + *length);
     host.start();
+    // What the add-in says while it starts is a diagnostic; what it shows
+    // when the popup opens is the command's answer.
+    for (const platform::Message& m : messages.take()) err << message_lines(m);
     for (const std::string& line : host.log()) err << "tolmeda: " << line << '\n';
     if (!host.is_connected(quorvane::host::kProgId)) {
       err << "tolmeda: the add-in is not loaded\n";
@@ -221,6 +330,7 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
       return kExitFailure;
     }
     const auto controls = snapshot(*popup->Controls());
+    const std::vector<platform::Message> shown = messages.take();
     if (json) {
       auto selection = host.application()->Selection();
       std::string o = "{\"file\": ";
@@ -229,13 +339,34 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
       o += menu ? "\"menu\"" : "\"toolbar\"";
       o += ", \"selection\": {\"start\": " + std::to_string(selection->Start()) +
            ", \"end\": " + std::to_string(selection->End()) + ", \"text\": ";
-      platform::append_json_string(selection->Start() == selection->End() ? std::string() : selection->Text(), o);
-      o += "}, \"controls\": " + format_json(controls) + "}";
+      platform::append_json_string(
+          selection->Start() == selection->End() ? std::string()
+                                                 : first_characters(selection->Text(), kMaxEchoedCharacters),
+          o);
+      o += "}, \"controls\": " + format_json(controls) + ", \"messages\": [";
+      for (const platform::Message& m : shown) {
+        if (&m != &shown.front()) o += ", ";
+        o += "{\"title\": ";
+        platform::append_json_string(m.title, o);
+        o += ", \"text\": ";
+        platform::append_json_string(m.text, o);
+        o += "}";
+      }
+      o += "]}";
       out << o << '\n';
     } else {
+      for (const platform::Message& m : shown) out << message_lines(m);
       out << format_tree(controls);
     }
     host.quit();
+    for (const platform::Message& m : messages.take()) err << message_lines(m);
+    // The popup of a dictionary that did not load says so; the command fails.
+    for (const auto& control : controls) {
+      if (control.caption == quorvane::ui::kNotLoaded) {
+        err << "tolmeda: the add-in's dictionaries are not loaded\n";
+        return kExitFailure;
+      }
+    }
     return kExitSuccess;
   } catch (const std::exception& e) {
     err << "tolmeda: " << e.what() << '\n';

@@ -22,6 +22,12 @@ int run_lemmatize(const Arguments& arguments, std::ostream& out, std::ostream& e
   if (!parse_word_arguments(arguments, "lemmatize", kUsage, err, &word)) return kExitUsage;
 
   LemmatizerSession lemmatizers;
+  // Without its lemmatizer the list would hold the variants alone, and
+  // say "not found" of any word.
+  if (const std::string why = quorvane::core::lemmatizer_load_failure(word.language()); !why.empty()) {
+    err << "tolmeda: " << why << '\n';
+    return kExitFailure;
+  }
   // The consultations hand the lemmatizers the word with its typographic
   // apostrophes made plain; so does this command, to print what they look up.
   std::string consulted = word.word;

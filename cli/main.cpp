@@ -3,9 +3,12 @@
 // The add-in's folder is DIR, else the TOLMEDA_ADDIN_DIR environment variable,
 // else the folder "addin" beside the program's own folder (build/bin ->
 // build/addin).
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -23,7 +26,8 @@ void print_usage(std::ostream& out) {
   for (const auto& command : kCommands) {
     out << "  " << command.name << ' ' << command.usage << "\n      " << command.summary << '\n';
   }
-  out << "\nexit status: 0 done or found, 1 not found, 2 bad usage, 3 the add-in's data could not be loaded\n";
+  out << "\nexit status: 0 done or found, 1 not found, 2 bad usage, 3 the add-in's data could not be loaded, "
+         "4 the output could not be written\n";
 }
 
 std::string default_addin_folder() {
@@ -39,9 +43,46 @@ std::string default_addin_folder() {
   return program + "/addin";
 }
 
+// A closed standard stream would hand its number to the next file opened, and
+// the output would go into that file (a registry, a template).  Each closed
+// one is opened on /dev/null; returns false when the standard output was
+// closed, for nothing the program prints could then be read.
+bool hold_standard_streams() {
+  bool output_open = true;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == 1) output_open = false;
+    const int held = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (held != -1 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+  return output_open;
+}
+
+// Whatever the command printed has reached the standard output; otherwise
+// says why not.
+bool output_written() {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int why = errno;  // unknown (0) when an earlier write failed
+  std::cout.flush();
+  if (std::cout && flushed && !std::ferror(stdout)) return true;
+  std::cerr << "tolmeda: the output could not be written" << (why != 0 ? std::string(": ") + std::strerror(why) : "")
+            << '\n';
+  return false;
+}
+
+int finish(int status) { return output_written() ? status : tolmeda::cli::kExitOutput; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!hold_standard_streams()) {
+    std::cerr << "tolmeda: the standard output is closed\n";
+    return tolmeda::cli::kExitOutput;
+  }
   tolmeda::cli::Arguments arguments(argv + 1, argv + argc);
   std::string addin_folder;
   std::size_t next = 0;
@@ -49,7 +90,7 @@ int main(int argc, char** argv) {
     const std::string& option = arguments[next];
     if (option == "--help" || option == "-h") {
       print_usage(std::cout);
-      return tolmeda::cli::kExitSuccess;
+      return finish(tolmeda::cli::kExitSuccess);
     }
     if (option == "--addin-dir" && next + 1 < arguments.size() && !arguments[next + 1].empty()) {
       addin_folder = arguments[next + 1];
@@ -69,7 +110,7 @@ int main(int argc, char** argv) {
     if (name != command.name) continue;
     quorvane::core::set_addin_folder(addin_folder.empty() ? default_addin_folder() : addin_folder);
     const tolmeda::cli::Arguments own(arguments.begin() + static_cast<std::ptrdiff_t>(next) + 1, arguments.end());
-    return command.run(own, std::cout, std::cerr);
+    return finish(command.run(own, std::cout, std::cerr));
   }
   std::cerr << "tolmeda: unknown command " << name << "\n";
   print_usage(std::cerr);

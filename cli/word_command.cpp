@@ -38,6 +38,12 @@ bool parse_word_arguments(const Arguments& arguments, const char* command, const
     err << usage;
     return false;
   }
+  for (platform::Utf8Reader r(parsed->word); !r.done();) {
+    if (r.next() == platform::kInvalidCodePoint) {
+      err << "tolmeda " << command << ": the word is not UTF-8 text\n" << usage;
+      return false;
+    }
+  }
   return true;
 }
 

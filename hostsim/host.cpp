@@ -30,6 +30,7 @@ constexpr char kNormalTemplate[] = "Normal.dot";
 
 struct AppState {
   std::string version;
+  NameLanguage interface_language = NameLanguage::kEnglish;
   std::string status_bar;
   std::vector<std::shared_ptr<DocumentImpl>> documents;  // the last one is active
   std::shared_ptr<ph::TemplateAddIns> addins;
@@ -61,20 +62,25 @@ class WindowImpl : public ph::Window {
 
 class LanguageImpl : public ph::Language {
  public:
-  explicit LanguageImpl(const LanguageInfo& info) : info_(info) {}
+  LanguageImpl(const LanguageInfo& info, NameLanguage names) : info_(info), names_(names) {}
   std::int32_t ID() const override { return info_.id; }
-  std::string NameLocal() const override { return std::string(info_.name); }
+  std::string NameLocal() const override { return std::string(language_name(info_, names_)); }
 
  private:
   const LanguageInfo& info_;
+  NameLanguage names_;
 };
 
 class LanguagesImpl : public ph::Languages {
  public:
+  explicit LanguagesImpl(NameLanguage names) : names_(names) {}
   std::shared_ptr<ph::Language> Item(std::int32_t id) const override {
-    if (const LanguageInfo* info = find_language(id)) return std::make_shared<LanguageImpl>(*info);
+    if (const LanguageInfo* info = find_language(id)) return std::make_shared<LanguageImpl>(*info, names_);
     raise_host_error(ph::kErrNoSuchMember, "The requested member of the collection does not exist.");
   }
+
+ private:
+  NameLanguage names_;
 };
 
 class ApplicationImpl : public ph::Application {
@@ -100,7 +106,9 @@ class ApplicationImpl : public ph::Application {
   }
   std::shared_ptr<ph::Templates> Templates() override { return state_->addins->templates(); }
   std::shared_ptr<ph::AddIns> AddIns() override { return state_->addins->addins(); }
-  std::shared_ptr<ph::Languages> Languages() override { return std::make_shared<LanguagesImpl>(); }
+  std::shared_ptr<ph::Languages> Languages() override {
+    return std::make_shared<LanguagesImpl>(state_->interface_language);
+  }
   std::string Version() const override { return state_->version; }
   std::string StatusBar() const override { return state_->status_bar; }
   void SetStatusBar(std::string_view text) override {
@@ -155,6 +163,7 @@ std::string library_of(std::string_view prog_id) { return std::string(prog_id.su
 
 Host::Host(HostOptions options) : options_(std::move(options)), state_(std::make_shared<AppState>()) {
   state_->version = options_.version;
+  state_->interface_language = options_.interface_language;
   std::weak_ptr<AppState> weak = state_;
   state_->addins = ph::TemplateAddIns::make([weak] {
     if (auto s = weak.lock()) s->bars_changed();
@@ -201,6 +210,9 @@ std::shared_ptr<ph::Document> Host::open_document_file(const std::string& path, 
     throw std::invalid_argument(e.description());
   }
   if (options.name == DocumentOptions{}.name) options.name = file_name_of(path);
+  // A byte order mark says how the file is written; it is not a character of
+  // the text.
+  if (std::string_view(content).starts_with("\xEF\xBB\xBF")) content.erase(0, 3);
   try {
     return open_document(content, options);
   } catch (const std::invalid_argument& e) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hostsim/document.h"
+#include "hostsim/languages.h"
 #include "platform/dynamic_library.h"
 #include "platform/host/addin.h"
 
@@ -28,6 +29,8 @@ struct HostOptions {
   // The registry file that lists the COM add-ins; empty: none are loaded.
   std::string registry_path;
   std::string version = "9.0";
+  // The language of the host's own texts, such as its language names.
+  NameLanguage interface_language = NameLanguage::kEnglish;
 };
 
 struct DocumentOptions {

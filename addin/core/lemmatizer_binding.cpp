@@ -45,18 +45,30 @@ platform::DynamicLibrary& library(const Lemmatizer& l) { return binding(l).get()
 
 void report(const char* text) { platform::show_message(text, kMessageTitle); }
 
+// Why each lemmatizer is not loaded; empty while it is.
+std::string& load_failure(const Lemmatizer& l) {
+  static std::string basque = "not loaded yet";
+  static std::string french = "not loaded yet";
+  return &l == &kBasque ? basque : french;
+}
+
 void load(const Lemmatizer& l) {
   std::int32_t result = 0;
+  const std::string file = addin_path(l.transducer);
+  std::string why = file + " could not be loaded";
   try {
-    const std::string path = platform::cp1252_from_utf8(addin_path(l.transducer));
+    const std::string path = platform::cp1252_from_utf8(file);
     result = library(l).entry<Hasieratu>(l.load)(path.c_str());
-  } catch (const platform::RuntimeError&) {
+  } catch (const platform::RuntimeError& e) {
     result = 0;
+    why = e.description();
   }
+  load_failure(l) = result == 0 ? why : std::string();
   if (result == 0) report(l.load_failed);
 }
 
 void release(const Lemmatizer& l) {
+  load_failure(l) = "released";
   std::int32_t result = 0;
   try {
     result = library(l).entry<Berreskuratu>(l.release)();
@@ -83,6 +95,10 @@ std::string lemma_list(const Lemmatizer& l, const std::string& variant) {
 void load_lemmatizers() {
   load(kBasque);
   load(kFrench);
+}
+
+std::string lemmatizer_load_failure(std::int32_t language) {
+  return load_failure(is_basque(language) ? kBasque : kFrench);
 }
 
 void release_lemmatizers() {
@@ -138,6 +154,7 @@ Candidate variant_candidate(std::string_view variant) {
 std::vector<Candidate> lemmatize(std::string_view word, std::int32_t language) {
   const bool basque = is_basque(language);
   std::vector<Candidate> candidates;
+  if (platform::utf8_length(word) > kMaxConsultedWordLength) return candidates;
   for (const std::string& variant : word_variants(word)) {
     std::string lemmas = lemma_list(basque ? kBasque : kFrench, variant);
     if (basque) lemmas = platform::replace_all(lemmas, "\u00f1", "8");

@@ -43,6 +43,12 @@ inline constexpr char kFrenchReleaseFailed[] = "Errorea frantses lexikoa berresk
 // is reported in a message box; loading goes on either way.
 void load_lemmatizers();
 
+// Why the lemmatizer of `language` (Basque when is_basque holds, else
+// French) did not load at the last load_lemmatizers: its library could not
+// be bound, or it could not load its transducer file (named).  Empty while it
+// is loaded.
+std::string lemmatizer_load_failure(std::int32_t language);
+
 // Releases the Basque, then the French lemmatizer, reporting each release
 // that does not answer 1 (or cannot be called) in a message box.
 void release_lemmatizers();
@@ -68,11 +74,18 @@ std::vector<Candidate> read_lemma_list(std::string_view list);
 // The item of a word variant: "EDL/" and the variant.
 Candidate variant_candidate(std::string_view variant);
 
+// The longest word a consultation looks up, in characters.  Far beyond any
+// word of either language (the lemmatizers' analyses stop at 200 bytes, a
+// lemma at 49), it keeps a pasted text or a document of one endless "word"
+// from costing time and memory in nine spellings of itself.
+inline constexpr std::size_t kMaxConsultedWordLength = 200;
+
 // The candidate items of a word (apostrophes already normalised), asking the
 // Basque lemmatizer when `language` is Basque and the French one otherwise:
 // for each word variant in order, the lemma entries the lemmatizer gives for
 // it, then the variant's own item.  Never fails: a lemmatizer that cannot be
-// called knows no lemma.
+// called knows no lemma.  A word longer than kMaxConsultedWordLength
+// characters has no candidate at all.
 std::vector<Candidate> lemmatize(std::string_view word, std::int32_t language);
 
 // The candidate list text of candidate items: their texts joined by ",".

@@ -1,5 +1,8 @@
 #include "addin/host/Connect.h"
 
+#include <exception>
+#include <iostream>
+
 #include "addin/host/AddIn.h"
 #include "addin/host/globals.h"
 #include "addin/host/lifecycle.h"
@@ -29,9 +32,18 @@ void Connect::AddinInstance_OnConnection(const std::shared_ptr<ph::Application>&
   WordInstantzia_ = ph::object(Application).Subscribe(*this);
   word_app = Application;
   unload_noticed = false;
-  skip_failure([] {
-    copy_replacing(MakeFileSpec(services().addin_folder(), kShippedTemplate), working_template_path());
-  });
+  // Start-up goes on without the working template, but without it the
+  // add-in has no toolbar: the reason goes to the error stream, where a
+  // user or an administrator looks for it.
+  std::string working;
+  try {
+    working = working_template_path();
+    copy_replacing(MakeFileSpec(services().addin_folder(), kShippedTemplate), working);
+  } catch (const std::exception& e) {
+    std::cerr << kMessageTitle << ": the working template " << working << " could not be written: " << e.what()
+              << '\n';
+  } catch (...) {
+  }
   try {
     host_app_ = Application;
     if (ConnectMode != ph::ConnectMode::kStartup) AddinInstance_OnStartupComplete(custom);

@@ -29,6 +29,7 @@ class Library {
   const char* lemmatize(const char* word) noexcept {
     int n = 0;
     try {
+      lookup_.begin_word();
       if (word != nullptr) n = rules_.lemmatize_word(word);
     } catch (...) {
       n = 0;

@@ -53,7 +53,9 @@ std::int32_t Slots::load(const char* path) {
     kit.initialise();
     kit.set_loop_limit(false);
     kit.set_progress_display(false);
-    kit.set_visit_budget(fst::kSearchVisitBudget);  // the words come from documents
+    // The words come from documents: each search is given its budget
+    // (KitLookup::search).
+    kit.set_visit_budget(fst::kSearchVisitBudget);
   }
   slots_[0].reset();
   slots_[0] = kit.load_for_lookup(file);
@@ -74,18 +76,31 @@ const fst::NetworkSet* Slots::set(int slot) const {
 
 int KitLookup::search(int slot, lemmas::Direction direction, std::string_view input, lemmas::ResultSink& sink) {
   const fst::NetworkSet* set = slots_.set(slot);
-  if (set == nullptr) return 0;
+  if (set == nullptr || spent_ >= kWordVisitBudget) return 0;
   fst::Kit& kit = fst::kit();
   const fst::Direction d = kit_direction(direction);
   const fst::Side side = fst::output_side(d);
-  const std::span<fst::SymbolId> tokens = kit.tokenize(*set, d, input);
   std::array<char, lemmas::kTextCap> text;
-  return kit.search(tokens, *set, d, [&](std::span<const fst::Label> path) {
+  auto on_result = [&](std::span<const fst::Label> path) {
     const int length = fst::path_to_text(path, side, text.data(), static_cast<int>(text.size()));
     const bool capped = length >= static_cast<int>(text.size());
     const std::string_view result(text.data(), capped ? std::strlen(text.data()) : static_cast<std::size_t>(length));
     if (!sink.result(kit.result_number(), result, capped)) kit.stop_search();
-  });
+  };
+  // Each run starts the results again from the first, and the sinks start
+  // their text again at the first result.
+  for (std::uint64_t budget = kFirstSearchBudget;; budget *= 4) {
+    budget = std::min({budget, fst::kSearchVisitBudget, kWordVisitBudget - spent_});
+    spent_ += budget;
+    kit.set_visit_budget(budget);
+    const std::span<fst::SymbolId> tokens = kit.tokenize(*set, d, input);
+    const int found = kit.search(tokens, *set, d, on_result);
+    if (!kit.budget_exhausted()) return found;
+    if (budget == fst::kSearchVisitBudget || spent_ >= kWordVisitBudget) {
+      cut_ = true;
+      return found;
+    }
+  }
 }
 
 const char* write_lemma_list(const lemmas::LemmaTable& table, int n, ResultBuffer& buffer) {

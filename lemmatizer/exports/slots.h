@@ -15,6 +15,13 @@
 namespace vastrel::exports {
 
 inline constexpr int kSlotCount = lemmas::kSlotCount;
+// The steps of all the searches for one word together.  Twice what one search
+// may take, so that a word that needs one long search still gets it; a
+// consultation asks at most nine spellings of a word.
+inline constexpr std::uint64_t kWordVisitBudget = 2 * fst::kSearchVisitBudget;
+// The budget a search is first run with; enough for every word of the lexicon.
+inline constexpr std::uint64_t kFirstSearchBudget = 16'384;
+
 // 30 entries of 49 characters, 29 commas and the terminating zero.
 inline constexpr std::size_t kResultBufferSize =
     lemmas::kMaxLemmas * (lemmas::kLemmaEntrySize - 1) + (lemmas::kMaxLemmas - 1) + 1;
@@ -48,13 +55,36 @@ class Slots {
 // The rules' lookup: cuts the input with the input table of the direction,
 // searches the slot's lookup network and hands each result's text, cut at
 // the cap of 200, to the sink, stopping the search when the sink asks to.
+//
+// One word's searches share one allowance of steps (the analysis, and the
+// generation of each analysis): a transducer made to branch cannot make a
+// word cost more than kWordVisitBudget, whatever the number of its analyses.
+// A search is run with a small budget first, and run again with four times
+// that when the budget runs out, up to fst::kSearchVisitBudget; every budget
+// handed out is taken from the allowance, so the steps the kit takes never
+// exceed it.  When the allowance runs out inside a search, that search keeps
+// the results it found before the cut, as one search does at its own budget,
+// and the word's later searches find nothing.
 class KitLookup : public lemmas::Lookup {
  public:
   explicit KitLookup(const Slots& slots) : slots_(slots) {}
   int search(int slot, lemmas::Direction direction, std::string_view input, lemmas::ResultSink& sink) override;
 
+  // Starts the allowance of a new word.
+  void begin_word() {
+    spent_ = 0;
+    cut_ = false;
+  }
+  // The steps taken from the allowance since begin_word: at least the steps
+  // the kit took, at most kWordVisitBudget.
+  std::uint64_t spent() const { return spent_; }
+  // Whether the allowance ran out, or one search used up its own budget.
+  bool cut() const { return cut_; }
+
  private:
   const Slots& slots_;
+  std::uint64_t spent_ = 0;
+  bool cut_ = false;
 };
 
 using ResultBuffer = std::array<char, kResultBufferSize>;

@@ -34,6 +34,10 @@ std::size_t category_slash(std::string_view a) {
 
 int add_lemma(std::string_view text, LemmaTable& table, int n) {
   text = text.substr(0, kLemmaEntrySize - 1);
+  // The lemma list joins entries with "," and a reader finds the lemma after
+  // the first "/": an entry without "/" names no lemma, and one with "," (a
+  // symbol's text, or a generated form) would read as two entries.
+  if (text.find('/') == std::string_view::npos || text.find(',') != std::string_view::npos) return n;
   for (int i = 0; i < n; ++i) {
     if (table.entry(i) == text) return n;
   }

@@ -59,7 +59,8 @@ struct LemmaTable {
 };
 
 // Stores `text` (cut to 49 characters) as entry n+1 unless one of the first n
-// entries equals it; returns the new count.
+// entries equals it, or it holds no "/" or holds a "," (it would not read
+// back as one entry of the lemma list); returns the new count.
 int add_lemma(std::string_view text, LemmaTable& table, int n);
 
 // The analyses of `input` in `slot`, comma-joined into `out`: result 1 empties

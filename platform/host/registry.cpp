@@ -1,6 +1,8 @@
 #include "platform/host/registry.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -37,12 +39,15 @@ Registry Registry::load(const std::string& path) {
 void Registry::save(const std::string& path) const {
   const std::string temporary = path + ".new";
   {
+    errno = 0;
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << file_.text();
-    file.close();
+    if (file) file << file_.text();
+    if (file) file.close();
     if (!file) {
+      const int why = errno;
       std::remove(temporary.c_str());
-      raise_host_error(kErrInvalidCall, "registry file " + path + ": cannot be written");
+      raise_host_error(kErrInvalidCall, "registry file " + path + ": cannot be written" +
+                                            (why != 0 ? std::string(" (") + std::strerror(why) + ")" : ""));
     }
   }
   std::error_code ec;

@@ -198,6 +198,23 @@ TEST_F(BindingTest, BuildsTheCandidateListFromTheLemmatizerOfTheTextLanguage) {
   }
 }
 
+// Why a lemmatizer is not loaded, for the commands that cannot go on
+// without it; and a word far longer than any word is not consulted.
+TEST_F(BindingTest, TellsWhyALemmatizerIsNotLoadedAndBoundsTheWord) {
+  basque(kBasque);
+  platform::ScopedMessageRecorder messages;
+  load_lemmatizers();
+  EXPECT_EQ(lemmatizer_load_failure(kBasqueLanguage), "");
+  EXPECT_EQ(lemmatizer_load_failure(kFrenchLanguage), dir_.file(kFrenchTransducer) + " could not be loaded");
+
+  text_language = kBasqueLanguage;
+  const std::string longest(kMaxConsultedWordLength - 1, 'z');
+  EXPECT_EQ(lemmatize(longest + "\u00f1", text_language).size(), 6u) << "the bound counts characters";
+  EXPECT_TRUE(lemmatize(longest + "zz", text_language).empty());
+  release_lemmatizers();
+  EXPECT_NE(lemmatizer_load_failure(kBasqueLanguage), "");
+}
+
 TEST_F(BindingTest, KnowsNoLemmaBeforeLoadingAndAfterReleasing) {
   basque(kBasque);
   text_language = kBasqueLanguage;

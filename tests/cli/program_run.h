@@ -31,9 +31,17 @@ inline std::string slurp(const std::string& path) {
   return s.str();
 }
 
+// Where a program's standard output goes.
+enum class StandardOutput {
+  kFile,    // a file, read back into ProgramRun::out
+  kFull,    // /dev/full: every write fails
+  kClosed,  // no standard output at all
+};
+
 // Runs `program` with its output in files (no pipe can fill up) and the
 // test's own environment.
-inline ProgramRun run_program(const std::string& program, std::vector<std::string> arguments) {
+inline ProgramRun run_program(const std::string& program, std::vector<std::string> arguments,
+                              StandardOutput output = StandardOutput::kFile) {
   TempDir dir;
   const std::string out = dir.file("out"), err = dir.file("err");
   arguments.insert(arguments.begin(), program);
@@ -42,7 +50,13 @@ inline ProgramRun run_program(const std::string& program, std::vector<std::strin
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (output == StandardOutput::kFile) {
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  } else if (output == StandardOutput::kFull) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   ProgramRun run;

@@ -168,10 +168,6 @@ TEST(TolmedaLookup, AWordIsNeverCutIntoCandidates) {
     EXPECT_EQ(run.out, "Ez du itzulpena aurkitu\n");
     for (const std::string& call : engine.calls()) EXPECT_NE(call, c.not_asked);
   }
-  const ProgramRun run =
-      run_tolmeda({"--addin-dir", TEST_ENGINE_DIR, "lemmatize", "--json", "qqq,IZE/mendi"});
-  EXPECT_EQ(run.status, 1) << "a variant is not a lemma the lemmatizer found";
-  EXPECT_NE(run.out.find("\"EDL/qqq,ize/mendi\", \"EDL/9qqq,ize/mendi\""), std::string::npos) << run.out;
 }
 
 TEST(TolmedaLookup, DataThatCannotBeLoadedFailsWithStatusThree) {
@@ -188,6 +184,40 @@ TEST(TolmedaLookup, DataThatCannotBeLoadedFailsWithStatusThree) {
   EXPECT_NE(run.err.find("libmenkarot.so"), std::string::npos) << run.err;
 }
 
+// The candidate list is the lemmatizer's answer: without it, lemmatize has
+// nothing to print, and says why.
+TEST(TolmedaLemmatize, ALemmatizerThatCannotLoadFailsWithStatusThree) {
+  TempDir empty;
+  const ProgramRun run = run_tolmeda({"--addin-dir", empty.path().string(), "lemmatize", "etxe"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("***********ERROREA EUSKAL LEXIKOAN*************"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\ntolmeda: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(empty.path().string() + "/libvastrel.so"), std::string::npos) << run.err;
+}
+
+// Output that cannot be written is a failure of the command, whatever it
+// printed, and the standard output closed is one from the start.
+TEST(Tolmeda, OutputThatCannotBeWrittenFailsWithStatusFour) {
+  using tolmeda::testing::StandardOutput;
+  TestEngine engine(kScript);
+  const std::vector<std::string> commands[] = {
+      {"--addin-dir", TEST_ENGINE_DIR, "lookup", "etxe"},
+      {"--addin-dir", TEST_ENGINE_DIR, "lookup", "--json", "etxe"},
+      {"--addin-dir", TEST_ENGINE_DIR, "lookup", "ur"},
+      {"--help"},
+  };
+  for (const auto& arguments : commands) {
+    SCOPED_TRACE(arguments.back());
+    const ProgramRun full = tolmeda::testing::run_program(TOLMEDA_PROGRAM, arguments, StandardOutput::kFull);
+    EXPECT_EQ(full.status, 4);
+    EXPECT_NE(full.err.find("tolmeda: the output could not be written"), std::string::npos) << full.err;
+    const ProgramRun closed = tolmeda::testing::run_program(TOLMEDA_PROGRAM, arguments, StandardOutput::kClosed);
+    EXPECT_EQ(closed.status, 4);
+    EXPECT_NE(closed.err.find("tolmeda: the standard output is closed"), std::string::npos) << closed.err;
+  }
+}
+
 TEST(Tolmeda, BadUsageGivesStatusTwoAndTheUsage) {
   struct Case {
     const char* name;
@@ -202,6 +232,8 @@ TEST(Tolmeda, BadUsageGivesStatusTwoAndTheUsage) {
       {"both directions", {"lookup", "--eu", "--fr", "etxe"}},
       {"unknown lookup option", {"lookup", "--de", "etxe"}},
       {"empty lemma", {"lookup", ""}},
+      {"a word that is not UTF-8", {"lookup", "etxe\xE9"}},
+      {"a word cut inside a character", {"lemmatize", "--fr", "caf\xC3"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

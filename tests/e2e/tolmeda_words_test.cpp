@@ -2,11 +2,13 @@
 // build: inflected words in, candidates and consultations out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/cli/program_run.h"
 #include "tests/lemmatizer/pair_transducer.h"
+#include "tests/platform/temp_dir.h"
 
 namespace {
 
@@ -54,6 +56,10 @@ TEST(TolmedaLemmatize, PrintsTheCandidateList) {
        "{\"word\": \"a\\\"b\\\\c\\t\", \"language\": 1036, \"candidates\": [\"EDL/a\\\"b\\\\c\\t\", "
        "\"EDL/9a\\\"b\\\\c\\t\", \"EDL/a\\\"b\\\\c\\t s'\", \"EDL/a\\\"b\\\\c\\t d'\", "
        "\"EDL/a\\\"b\\\\c\\t 3a l'\", \"EDL/a\\\"b\\\\c\\t 3a\"]}\n"},
+      {"a word with a separator is one variant, not a lemma", {"lemmatize", "--json", "qqq,IZE/mendi"}, 1,
+       "{\"word\": \"qqq,IZE/mendi\", \"language\": 1069, \"candidates\": [\"EDL/qqq,ize/mendi\", "
+       "\"EDL/9qqq,ize/mendi\", \"EDL/qqq,ize/mendi s'\", \"EDL/qqq,ize/mendi d'\", \"EDL/qqq,ize/mendi 3a l'\", "
+       "\"EDL/qqq,ize/mendi 3a\"]}\n"},
       {"no word", {"lemmatize", "--json"}, 2, ""},
       {"unknown option", {"lemmatize", "--de", "etxe"}, 2, ""},
   };
@@ -163,6 +169,32 @@ TEST(TolmedaLookup, OtherDirectionAndNearWords) {
   const ProgramRun both = run_tolmeda({"lookup", "mendj"});
   EXPECT_EQ(both.status, 1);
   EXPECT_EQ(both.out, "Ez du itzulpena aurkitu\nDid you mean: mendi (eu), kendu (eu), mendia (eu)?\n");
+}
+
+// A transducer file cut short: the Basque lemmatizer does not load, so
+// lemmatize has no answer and fails, naming the file; the French one still
+// answers.
+TEST(TolmedaLemmatize, ATransducerThatDoesNotReadFailsNamingTheFile) {
+  if (!tolmeda::testing::built_with_sample_lexicons()) GTEST_SKIP() << "the build makes no sample lexicons";
+  namespace fs = std::filesystem;
+  tolmeda::testing::TempDir folder;
+  const fs::path built = tolmeda::testing::built_addin_folder();
+  for (const char* file : {"libvastrel.so", "liborvendal.so", "lmfrxx06.fst"}) {
+    fs::copy_file(built / file, folder.path() / file);
+  }
+  const std::string whole = tolmeda::testing::slurp((built / "lmeuxx06.fst").string());
+  folder.write("lmeuxx06.fst", whole.substr(0, 100));
+  const std::string basque_file = (folder.path() / "lmeuxx06.fst").string();
+
+  const ProgramRun basque = run_tolmeda({"--addin-dir", folder.path().string(), "lemmatize", "etxe"});
+  EXPECT_EQ(basque.status, 3);
+  EXPECT_EQ(basque.out, "");
+  EXPECT_NE(basque.err.find("Unexpected end-of-file"), std::string::npos) << basque.err;
+  EXPECT_NE(basque.err.find("tolmeda: " + basque_file + " could not be loaded\n"), std::string::npos) << basque.err;
+
+  const ProgramRun french = run_tolmeda({"--addin-dir", folder.path().string(), "lemmatize", "--fr", "l'eau"});
+  EXPECT_EQ(french.status, 0) << french.err;
+  EXPECT_NE(french.out.find("NOM/eau"), std::string::npos) << french.out;
 }
 
 }  // namespace

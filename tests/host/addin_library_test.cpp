@@ -80,6 +80,30 @@ class AddInLibrary : public ::testing::Test {
   std::optional<std::string> saved_data_home_;
 };
 
+// Sets an environment variable for the length of a scope.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* before = std::getenv(name)) saved_ = before;
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    if (saved_) {
+      ::setenv(name_, saved_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
 TEST_F(AddInLibrary, StartsFromTheRegistryAndAnswersThroughItsGlobalObject) {
   register_library();
   hostsim::Host host({registry_, "9.0"});
@@ -243,20 +267,92 @@ TEST_F(AddInLibrary, RegisterWritesTheEntriesTheHostStartsFrom) {
   EXPECT_EQ(run(tolmeda::cli::register_command, {"--bogus"}).status, 2);
 }
 
+// Only a library a host can start is registered, and only the default
+// registry's folder is made; a registry that cannot be written says why.
+TEST_F(AddInLibrary, RegisterRefusesWhatAHostCouldNotStartAndSaysWhy) {
+  const std::string library = (folder_ / "libquorvane.so").string();
+  fs::copy_file("/etc/passwd", folder_ / "passwd.so");
+  struct Case {
+    const char* name;
+    std::string library;
+    const char* why;
+  } refused[] = {
+      {"not a library", (folder_ / "passwd.so").string(), "not the add-in's library"},
+      {"a library without the add-in's factories", (folder_ / "libmenkarot.so").string(), "CreateConnect"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    const CommandRun r = run(tolmeda::cli::register_command, {"--registry", registry_, c.library});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(registry_));
+  }
+
+  const fs::path missing = folder_ / "no" / "such" / "registry.ini";
+  const CommandRun in_missing_folder = run(tolmeda::cli::register_command, {"--registry", missing.string(), library});
+  EXPECT_EQ(in_missing_folder.status, 3);
+  EXPECT_NE(in_missing_folder.err.find(missing.string()), std::string::npos) << in_missing_folder.err;
+  EXPECT_NE(in_missing_folder.err.find("No such file or directory"), std::string::npos) << in_missing_folder.err;
+  EXPECT_FALSE(fs::exists(folder_ / "no"));
+
+  // The default registry: its folder is made.
+  ScopedEnvironment registry("TOLMEDA_REGISTRY", std::nullopt);
+  ScopedEnvironment config("XDG_CONFIG_HOME", (folder_ / "config").string());
+  const CommandRun by_default = run(tolmeda::cli::register_command, {library});
+  EXPECT_EQ(by_default.status, 0) << by_default.err;
+  EXPECT_TRUE(fs::exists(folder_ / "config/tolmeda/registry.ini"));
+}
+
 TEST_F(AddInLibrary, PopupPrintsTheToolbarOrMenuPopupAsATreeOrJson) {
+  ScopedEnvironment all("LC_ALL", std::nullopt), messages("LC_MESSAGES", std::nullopt), lang("LANG", "eu_ES.UTF-8");
   const std::string library = (folder_ / "libquorvane.so").string();
   const std::string doc = (fs::path(TOLMEDA_SOURCE_DIR) / "data/samples/documents/spanish.txt").string();
   const CommandRun tree = run(tolmeda::cli::popup_command, {"--library", library, "--language", "es", doc, "4"});
   ASSERT_EQ(tree.status, 0) << tree.err;
-  EXPECT_EQ(tree.out, "| Spanish (Spain-Modern Sort) da uneko hizkuntza [face 463]\n");
+  EXPECT_EQ(tree.out, "| Gaztelania (Espainia, ordenatze modernoa) da uneko hizkuntza [face 463]\n");
 
   const CommandRun json =
       run(tolmeda::cli::popup_command, {"--menu", "--json", "--library", library, "--language", "3082", doc, "3:4"});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out, "{\"file\": \"" + doc +
                           "\", \"bar\": \"menu\", \"selection\": {\"start\": 3, \"end\": 7, \"text\": \"casa\"}, "
-                          "\"controls\": [{\"type\": \"button\", \"caption\": \"Spanish (Spain-Modern Sort) da uneko "
-                          "hizkuntza\", \"tag\": \"\", \"face\": 463, \"group\": true, \"controls\": []}]}\n");
+                          "\"controls\": [{\"type\": \"button\", \"caption\": \"Gaztelania (Espainia, ordenatze modernoa) "
+                          "da uneko hizkuntza\", \"tag\": \"\", \"face\": 463, \"group\": true, \"controls\": []}], "
+                          "\"messages\": []}\n");
+}
+
+// --language takes tags as people write them; the language's name is the
+// host's, in the user's language, and never English inside the add-in's
+// Basque sentence.
+TEST_F(AddInLibrary, PopupLanguageTagsAndTheHostsNamesInTheUsersLanguage) {
+  ScopedEnvironment all("LC_ALL", std::nullopt), messages("LC_MESSAGES", std::nullopt);
+  const std::string library = (folder_ / "libquorvane.so").string();
+  const std::string doc = (fs::path(TOLMEDA_SOURCE_DIR) / "data/samples/documents/spanish.txt").string();
+  struct Case {
+    const char* tag;
+    const char* lang;
+    const char* want;
+  } cases[] = {
+      {"ES-es", "fr_FR.UTF-8", "| Espagnol (Espagne, tri moderne) da uneko hizkuntza [face 463]\n"},
+      {"es_ES", "eu_ES.UTF-8", "| Gaztelania (Espainia, ordenatze modernoa) da uneko hizkuntza [face 463]\n"},
+      {"fr-be", "fr_BE.UTF-8", "| Français (Belgique) da uneko hizkuntza [face 463]\n"},
+      {"en-US", "C", "| Ingelesa (AEB) da uneko hizkuntza [face 463]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    ScopedEnvironment lang("LANG", c.lang);
+    const CommandRun r = run(tolmeda::cli::popup_command, {"--library", library, "--language", c.tag, doc, "4"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.want);
+  }
+  // The tags of Basque and French reach the consultation: the test engine
+  // knows no word, and says so in the popup.
+  for (const char* tag : {"eu-ES", "EU", "fr-FR", "fr-ca", "FR_fr"}) {
+    SCOPED_TRACE(tag);
+    const CommandRun r = run(tolmeda::cli::popup_command, {"--library", library, "--language", tag, doc, "4"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "| Ez du itzulpena aurkitu [face 463]\n");
+  }
 }
 
 TEST_F(AddInLibrary, PopupRefusesBadInputAndReportsAnAddInThatCannotStart) {
@@ -278,6 +374,8 @@ TEST_F(AddInLibrary, PopupRefusesBadInputAndReportsAnAddInThatCannotStart) {
       {"a device that never ends", {"--library", library, "/dev/zero", "1"}, 2},
       {"missing library", {"--library", (folder_ / "none.so").string(), doc, "1"}, 3},
       {"default library missing", {doc, "1"}, 3},
+      {"a host version that is not one", {"--version", "abc", "--library", library, doc, "1"}, 2},
+      {"a host version without its minor number", {"--version", "10", "--library", library, doc, "1"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,6 +384,86 @@ TEST_F(AddInLibrary, PopupRefusesBadInputAndReportsAnAddInThatCannotStart) {
     EXPECT_TRUE(r.out.empty());
     EXPECT_FALSE(r.err.empty());
   }
+}
+
+// A dictionary that did not load: the popup shows what the add-in shows, and
+// the command fails.
+TEST_F(AddInLibrary, PopupOfADictionaryThatDidNotLoadShowsItAndFails) {
+  const fs::path script = folder_ / "engine_script";
+  std::ofstream(script) << "hasieratu 0\n";
+  ScopedEnvironment engine("TOLMEDA_TEST_ENGINE_SCRIPT", script.string());
+  const std::string doc = (fs::path(TOLMEDA_SOURCE_DIR) / "data/samples/documents/basque.txt").string();
+  const CommandRun r =
+      run(tolmeda::cli::popup_command, {"--library", (folder_ / "libquorvane.so").string(), doc, "1"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "  Tolmeda Hiztegia ez dago kargatua [face 1019]\n");
+  EXPECT_NE(r.err.find("not loaded"), std::string::npos) << r.err;
+}
+
+// The host-version notice of an e-mail message is the command's answer: on
+// the standard output, each of its line breaks a line break.
+TEST_F(AddInLibrary, PopupPrintsTheNoticeThatTakesThePopupsPlace) {
+  const std::string library = (folder_ / "libquorvane.so").string();
+  const std::string doc = (fs::path(TOLMEDA_SOURCE_DIR) / "data/samples/documents/basque.txt").string();
+  const CommandRun r = run(tolmeda::cli::popup_command, {"--email", "--library", library, doc, "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Tolmeda EU/FR Hiztegia: Bertsio honetarako 'Kontsulta EU/FR' funtzioa", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("erabil dezakezu.\n\nLa funci\u00f3n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);
+  EXPECT_EQ(r.err.find("Bertsio"), std::string::npos) << r.err;
+  const CommandRun json = run(tolmeda::cli::popup_command, {"--email", "--json", "--library", library, doc, "1"});
+  EXPECT_NE(json.out.find("\"messages\": [{\"title\": \"Tolmeda EU/FR Hiztegia\", \"text\": \"Bertsio"), std::string::npos)
+      << json.out;
+}
+
+// A document of one endless word: the consulted word and the echoed
+// selection are bounded.
+TEST_F(AddInLibrary, PopupBoundsTheConsultedWordAndTheEchoedSelection) {
+  constexpr int kLongWord = 1 << 16;
+  const std::string library = (folder_ / "libquorvane.so").string();
+  const fs::path doc = folder_ / "long.txt";
+  std::ofstream(doc) << std::string(kLongWord, 'a') << " etxe\n";
+  const fs::path script = folder_ / "engine_script";
+  std::ofstream(script) << "*\t1\t1\tx\tiz.<KAT>maison<AEO><AMS>\\0\n";  // every key has a record
+  ScopedEnvironment engine("TOLMEDA_TEST_ENGINE_SCRIPT", script.string());
+  const CommandRun word = run(tolmeda::cli::popup_command, {"--library", library, doc.string(), "0"});
+  EXPECT_EQ(word.status, 0) << word.err;
+  EXPECT_EQ(word.out, "| Ez du itzulpena aurkitu [face 463]\n");
+
+  const CommandRun json =
+      run(tolmeda::cli::popup_command, {"--json", "--library", library, doc.string(), "0:" + std::to_string(kLongWord)});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_LT(json.out.size(), 4000u);
+  EXPECT_NE(json.out.find("\"end\": " + std::to_string(kLongWord)), std::string::npos);
+  EXPECT_NE(json.out.find("\"text\": \"" + std::string(1000, 'a') + "\""), std::string::npos);
+}
+
+// The add-in's folder may be read-only (an installed copy): what the add-in
+// writes goes to the user's data folder.  When that cannot be written, the
+// reason is given.
+TEST_F(AddInLibrary, PopupWorksFromAReadOnlyFolderAndSaysWhatCouldNotBeWritten) {
+  const std::string library = (folder_ / "libquorvane.so").string();
+  const std::string doc = (fs::path(TOLMEDA_SOURCE_DIR) / "data/samples/documents/basque.txt").string();
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const CommandRun r = run(tolmeda::cli::popup_command, {"--library", library, doc, "1"});
+  fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "| Ez du itzulpena aurkitu [face 463]\n");
+  EXPECT_FALSE(fs::exists(folder_ / "Quorvane01.dot"));
+
+  // A data folder below a file cannot be made, whoever runs the test.
+  std::ofstream(folder_ / "a_file") << "x";
+  ScopedEnvironment data("XDG_DATA_HOME", (folder_ / "a_file").string());
+  ::testing::internal::CaptureStderr();
+  const CommandRun failed = run(tolmeda::cli::popup_command, {"--library", library, doc, "1"});
+  const std::string add_in_said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(failed.status, 3);
+  EXPECT_NE(add_in_said.find("the working template " + (folder_ / "a_file/tolmeda/Quorvane01.dot").string() +
+                             " could not be written"),
+            std::string::npos)
+      << add_in_said;
+  EXPECT_NE(add_in_said.find("Not a directory"), std::string::npos) << add_in_said;
 }
 
 }  // namespace

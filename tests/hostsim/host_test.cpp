@@ -272,6 +272,43 @@ TEST_F(HostTest, LanguagesHaveReadableNames) {
   Host host;
   EXPECT_EQ(host.application()->Languages()->Item(3082)->NameLocal(), "Spanish (Spain-Modern Sort)");
   EXPECT_THROW(host.application()->Languages()->Item(12345), platform::RuntimeError);
+  Host basque({"", "9.0", NameLanguage::kBasque});
+  EXPECT_EQ(basque.application()->Languages()->Item(3082)->NameLocal(), "Gaztelania (Espainia, ordenatze modernoa)");
+  Host french({"", "9.0", NameLanguage::kFrench});
+  EXPECT_EQ(french.application()->Languages()->Item(2060)->NameLocal(), "Fran\u00e7ais (Belgique)");
+  for (const LanguageInfo& l : known_languages()) {
+    EXPECT_FALSE(l.name_eu.empty() || l.name_fr.empty()) << l.tag;
+  }
+}
+
+// Tags as people write them: any letter case, "-" or "_", a language with
+// its usual region.
+TEST_F(HostTest, LanguagesAreFoundByTheirTagsAsPeopleWriteThem) {
+  const std::pair<const char*, std::int32_t> found[] = {
+      {"eu", 1069},   {"EU", 1069},   {"eu-ES", 1069}, {"eu_es", 1069},    {"fr", 1036},   {"fr-FR", 1036},
+      {"FR_fr", 1036}, {"fr-CA", 3084}, {"fr-ca", 3084}, {"FR-BE", 2060},   {"es-ES", 3082}, {"en-US", 1033},
+      {"en-gb", 2057}, {"pt-BR", 1046}, {"3084", 3084},  {"es-tradnl", 1034},
+  };
+  for (const auto& [tag, id] : found) {
+    const LanguageInfo* info = find_language(std::string_view(tag));
+    ASSERT_NE(info, nullptr) << tag;
+    EXPECT_EQ(info->id, id) << tag;
+  }
+  for (const char* tag : {"", "xx", "fr-", "-fr", "fr-XX", "eu-FR", "frFR", "99999"}) {
+    EXPECT_EQ(find_language(std::string_view(tag)), nullptr) << tag;
+  }
+}
+
+// A byte order mark at the start of a file says how it is written; it is not
+// a character of the document.
+TEST_F(HostTest, AByteOrderMarkIsNotACharacterOfTheDocument) {
+  Host host;
+  const auto path = (dir_ / "bom.txt").string();
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" "Etxe zuria\n";
+  auto doc = host.open_document_file(path, {});
+  EXPECT_EQ(doc->Content()->Text(), "Etxe zuria\r");
+  host.select(0, 0);
+  EXPECT_EQ(host.application()->Selection()->Words()->Item(1)->Text(), "Etxe ");
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ struct Case {
 
 const Case kCases[] = {
     {"no slash adds nothing", {"etxe"}, {}, {}},
+    {"a direct lemma cut before its slash, a generated form holding a comma: neither is an entry",
+     {"AB/C/x+y"}, {{"AB/C/x+y", {"g,h"}}}, {}},
     {"one slash is stored whole", {"IZE/etxe"}, {}, {"IZE/etxe"}},
     {"trailing plus signs are dropped", {"IZE/etxe+++"}, {}, {"IZE/etxe"}},
     {"a base with its mark, then the generated word",

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "lemmatizer/exports/library.h"
+#include "lemmatizer/fst/writer.h"
 #include "platform/codepage.h"
 #include "tests/lemmatizer/pair_transducer.h"
 #include "tests/platform/temp_dir.h"
@@ -125,6 +128,67 @@ TEST_F(SlotsTest, LooksUpBothWaysAndStopsWhenTheSinkSaysSo) {
     EXPECT_EQ(results.texts, c.want);
   }
   slots_.release();
+}
+
+// A transducer made to branch: `depth` states each with two empty arcs to
+// the next, then "A/B/C" over "q".  "q" has 2^depth analyses "A/B/C", and
+// "A/B/C" as many generated forms "q": every search runs out of its budget,
+// and each of the thousands of analyses asks for a generation.
+std::string branching_transducer(int depth) {
+  fst::NetworkDescription d;
+  d.atoms = {"A/B/C", "q"};
+  d.labels = {{fst::kEpsilonAtom, fst::kEpsilonAtom}, {2, 3}};
+  const auto states = static_cast<std::uint32_t>(depth + 2);
+  d.final.assign(states, 0);
+  d.final.back() = 1;
+  for (std::uint32_t s = 0; s + 1 < states; ++s) {
+    d.first_arc.push_back(static_cast<std::uint32_t>(d.arcs.size()));
+    if (s + 2 < states) {
+      d.arcs.push_back({0, s + 1});
+      d.arcs.push_back({0, s + 1});
+    } else {
+      d.arcs.push_back({1, s + 1});
+    }
+  }
+  d.first_arc.push_back(static_cast<std::uint32_t>(d.arcs.size()));
+  d.first_arc.push_back(static_cast<std::uint32_t>(d.arcs.size()));
+  std::ostringstream out;
+  std::string error;
+  EXPECT_TRUE(fst::write_transducer_file(out, {d}, fst::Layout::kStandard, &error)) << error;
+  return out.str();
+}
+
+TEST_F(SlotsTest, OneWordsSearchesShareOneAllowanceAndKeepWhatTheyFoundBeforeTheCut) {
+  const std::string branching = dir_.write("branching.fst", branching_transducer(40));
+  EXPECT_LT(branching.size(), 1000u);
+  ASSERT_EQ(slots_.load(branching.c_str()), 1);
+  KitLookup lookup(slots_);
+  lemmas::LemmaExtractor rules(lookup);
+  lookup.begin_word();
+  const int n = rules.lemmatize_word("q");
+  EXPECT_TRUE(lookup.cut());
+  EXPECT_LE(lookup.spent(), kWordVisitBudget);
+  EXPECT_GT(lookup.spent(), fst::kSearchVisitBudget) << "a search may still take its own whole budget";
+  // The first analysis's lemmas, found before the cut, are kept: its direct
+  // lemma and its generated one (from the forms its search found).
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(rules.table().entry(0), "A/B/C");
+  EXPECT_EQ(rules.table().entry(1), "A/B/q");
+
+  // Every word has its own allowance.
+  Library<lemmas::LemmaExtractor> library;
+  ASSERT_EQ(library.load(branching.c_str()), 1);
+  EXPECT_STREQ(library.lemmatize("q"), "A/B/C,A/B/q");
+  EXPECT_STREQ(library.lemmatize("q"), "A/B/C,A/B/q");
+
+  // A word of an ordinary transducer is never cut, and each of its searches
+  // costs one first budget.
+  ASSERT_EQ(slots_.load(good().c_str()), 1);
+  lookup.begin_word();
+  EXPECT_EQ(rules.lemmatize_word("etxe"), 1);
+  EXPECT_FALSE(lookup.cut());
+  EXPECT_EQ(lookup.spent(), kFirstSearchBudget);
+  library.release();
 }
 
 }  // namespace
