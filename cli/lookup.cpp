@@ -21,8 +21,6 @@
 namespace tolmeda::cli {
 namespace {
 
-constexpr char kUsage[] = "usage: tolmeda lookup [--eu|--fr] [--json] WORD\n";
-
 struct CategoryLines {
   std::string category;
   std::string name;  // the full name, or empty
@@ -91,7 +89,7 @@ void print_json(const WordArguments& word, const std::vector<LemmaLines>& lemmas
 
 int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   WordArguments word;
-  if (!parse_word_arguments(arguments, "lookup", kUsage, err, &word)) return kExitUsage;
+  if (!parse_word_arguments(arguments, "lookup", err, &word)) return kExitUsage;
 
   // The add-in's order: the lemmatizers, then the engine, then the tables.
   LemmatizerSession lemmatizers;
