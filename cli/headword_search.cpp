@@ -64,8 +64,10 @@ std::vector<Step> steps(std::string_view rest) {
   std::vector<Step> out;
   const auto add = [&](char32_t small, std::size_t consumed) {
     const char32_t capital = platform::to_upper(small);
-    for (const char32_t letter : {small, capital}) {
-      if (letter == capital && capital == small) continue;  // no capital of its own
+    const std::size_t spellings = capital == small ? 1 : 2;  // one for a character without a capital
+    const char32_t letters[] = {small, capital};
+    for (std::size_t i = 0; i < spellings; ++i) {
+      const char32_t letter = letters[i];
       std::string spelling;
       if (!key_spelling(utf8_of(letter), &spelling)) continue;
       if (std::none_of(out.begin(), out.end(), [&](const Step& s) { return s.bytes == spelling; })) {

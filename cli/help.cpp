@@ -185,6 +185,8 @@ bool asks_for_help(const Command& command, const Arguments& arguments) {
 
 std::string manual_page(std::string_view version) {
   std::string out;
+  // The first line tells man(1) and groff's preconv that the page is UTF-8.
+  out += ".\\\" -*- coding: UTF-8 -*-\n";
   out += ".TH TOLMEDA 1 \"\" \"Tolmeda " + roff(version) + "\" \"" + text(kManual.section) + "\"\n";
   out += ".SH " + std::string(text(kManual.name)) + "\ntolmeda \\- " + roff(text(kProgramSummary)) + "\n";
   out += ".SH " + std::string(text(kManual.synopsis)) + "\n";

@@ -15,6 +15,7 @@
 #include "addin/core/indizeak.h"
 #include "addin/ui/consultation.h"
 #include "cli/commands.h"
+#include "cli/messages.h"
 #include "cli/word_command.h"
 #include "platform/runtime_error.h"
 
@@ -101,8 +102,7 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
     return kExitFailure;
   }
   if (!dictionaries.Kargatuak()) {
-    err << "tolmeda: the dictionary engine could not load the dictionaries of " << quorvane::core::addin_folder()
-        << '\n';
+    err << "tolmeda: " << message(Message::kEngineNotLoaded, {quorvane::core::addin_folder()}) << '\n';
     return kExitFailure;
   }
   quorvane::core::kategoriak_instance().Kargatu();
@@ -126,7 +126,7 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
   } catch (const platform::RuntimeError& e) {
     err << "tolmeda: " << e.description() << '\n';
   }
-  if (dictionaries.Kargatuak()) err << "tolmeda: the dictionary engine did not release the dictionaries\n";
+  if (dictionaries.Kargatuak()) err << "tolmeda: " << message(Message::kEngineNotReleased) << '\n';
   return found ? kExitSuccess : kExitNotFound;
 }
 
