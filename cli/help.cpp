@@ -1,6 +1,9 @@
 #include "cli/help.h"
 
+#include <algorithm>
 #include <ostream>
+
+#include "platform/text.h"
 
 namespace tolmeda::cli {
 namespace {
@@ -9,6 +12,14 @@ constexpr Text kProgramSynopsis = {"[AUKERAK] AGINDUA [ARGUMENTUAK]", "[OPTIONS]
 constexpr Text kProgramSummary = {"Euskara-frantsesa / frantsesa-euskara hiztegia, gehigarriaren datuekin",
                                   "Dictionnaire basque-fran\xC3\xA7" "ais / fran\xC3\xA7" "ais-basque, avec les "
                                   "donn\xC3\xA9" "es du compl\xC3\xA9ment"};
+
+// A summary written as a sentence: its first letter a capital, a full stop.
+std::string sentence(const char* summary) {
+  std::string out;
+  platform::Utf8Reader reader(summary);
+  platform::append_utf8(out, platform::to_upper(reader.next()));
+  return out + (summary + reader.position()) + ".";
+}
 
 std::string option_label(const Option& option) {
   std::string label = option.name;
@@ -165,7 +176,7 @@ void print_program_help(std::ostream& out) {
 }
 
 void print_command_help(const Command& command, std::ostream& out) {
-  out << usage_line(command) << text(command.summary) << ".\n\n" << message(Message::kOptions) << '\n';
+  out << usage_line(command) << sentence(text(command.summary)) << "\n\n" << message(Message::kOptions) << '\n';
   print_options(command.options, true, out);
   out << '\n';
   print_statuses(command.exit_statuses, out);
@@ -206,7 +217,7 @@ std::string manual_page(std::string_view version) {
   for (const Command& command : kCommands) {
     out += ".SS " + roff(command.name) + "\n";
     out += "\\fBtolmeda " + roff(command.name) + "\\fR " + roff(text(command.synopsis)) + "\n.PP\n";
-    out += roff(text(command.summary)) + ".\n";
+    out += roff(sentence(text(command.summary))) + "\n";
     roff_options(command.options, out);
     roff_options(std::span(&kHelpOption, 1), out);
     out += ".PP\n" + std::string(text(kManual.exit_status)) + ":\n";

@@ -214,3 +214,51 @@ TEST(TolmedaCompletion, OffersCommandsOptionsAndValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every program of the build: --help on the standard output with status 0; a
+// usage error on the error stream with status 2.
+TEST(ToolHelp, EveryToolHelpsAndRefusesBadUsage) {
+  const std::vector<std::string> programs = {TOLMEDA_TOOL_PROGRAMS};
+  ASSERT_GE(programs.size(), 5u);
+  for (const std::string& program : programs) {
+    const std::string name = std::filesystem::path(program).filename().string();
+    SCOPED_TRACE(name);
+    for (const char* asking : {"--help", "-h"}) {
+      const ProgramRun help = tolmeda::testing::run_program(program, {asking});
+      EXPECT_EQ(help.status, 0) << help.err;
+      EXPECT_TRUE(contains(help.out, name)) << help.out;
+      EXPECT_EQ(help.err, "");
+    }
+    const ProgramRun bad = tolmeda::testing::run_program(program, {"--no-such-option", "x", "y", "z", "w"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(contains(bad.err, name)) << bad.err;
+    EXPECT_EQ(bad.out, "");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The README's command reference is written by hand; it must name what the
+// table names.
+TEST(TolmedaReadme, CommandReferenceNamesEveryCommandAndOption) {
+  const std::string readme = slurp(TOLMEDA_SOURCE_DIR "/README.md");
+  const auto start = readme.find("### Command reference");
+  ASSERT_NE(start, std::string::npos);
+  const std::string reference = readme.substr(start, readme.find("\n### ", start + 1) - start);
+  for (const Option& option : kProgramOptions) EXPECT_TRUE(contains(reference, std::string("`") + option.name)) << option.name;
+  for (const Command& command : kCommands) {
+    SCOPED_TRACE(command.name);
+    const auto row = reference.find(std::string("\n| `") + command.name + "` |");
+    ASSERT_NE(row, std::string::npos);
+    const std::string line = reference.substr(row + 1, reference.find('\n', row + 1) - row - 1);
+    for (const Option& option : command.options) {
+      EXPECT_TRUE(contains(line, std::string("`") + option.name)) << option.name;
+    }
+  }
+}
+
+}  // namespace
