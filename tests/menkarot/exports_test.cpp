@@ -276,11 +276,13 @@ TEST_F(Engine, AddinFolderDictionariesLoad) {
   EXPECT_EQ(load({f + "/EUFR_06.TXT", f + "/hzeuvc06.txt", f + "/FREU_06.TXT", f + "/hzfrvc06.txt"}), 1);
 }
 
-TEST(EngineLibrary, ExportsItsThreeEntryPointsUndecorated) {
+TEST(EngineLibrary, ExportsItsEntryPointsUndecorated) {
   platform::DynamicLibrary library("libmenkarot.so");
   EXPECT_EQ(library.entry<decltype(hasieratu)>("hasieratu"), &hasieratu);
   EXPECT_EQ(library.entry<decltype(itzulpena_lortu)>("itzulpena_lortu"), &itzulpena_lortu);
   EXPECT_EQ(library.entry<decltype(berreskuratu)>("berreskuratu"), &berreskuratu);
+  EXPECT_EQ(library.entry<decltype(sarrerak_bilatu)>("sarrerak_bilatu"), &sarrerak_bilatu);
+  EXPECT_EQ(library.entry<decltype(sarrera_lortu)>("sarrera_lortu"), &sarrera_lortu);
 }
 
 }  // namespace
