@@ -16,6 +16,8 @@
 #include "addin/host/temporary_registry.h"
 #include "addin/ui/popup.h"
 #include "cli/commands.h"
+#include "cli/help.h"
+#include "cli/messages.h"
 #include "hostsim/host.h"
 #include "hostsim/languages.h"
 #include "hostsim/snapshot.h"
@@ -43,10 +45,8 @@ namespace {
 
 constexpr char kAddinLibrary[] = "libquorvane.so";
 
-constexpr char kRegisterUsage[] = "usage: tolmeda register [--registry FILE] [--unregister] [LIBRARY]";
-constexpr char kPopupUsage[] =
-    "usage: tolmeda popup [--toolbar|--menu] [--json] [--language ID|TAG] [--email] [--version V] "
-    "[--registry FILE] [--library PATH] FILE OFFSET[:LENGTH]";
+constexpr char kRegisterUsage[] = "register";
+constexpr char kPopupUsage[] = "popup";
 
 // Where the add-in puts its popup, as a user would find it.
 using quorvane::ui::kMenuBarName;
@@ -55,8 +55,9 @@ using quorvane::ui::kMenuPopupCaption;
 using quorvane::ui::kPopupTag;
 using quorvane::ui::kToolbarName;
 
-int usage(std::ostream& err, const char* usage_line, const std::string& why) {
-  err << "tolmeda: " << why << '\n' << usage_line << '\n';
+// The reason, then the command's usage line.
+int usage(std::ostream& err, const char* command, const std::string& why) {
+  err << "tolmeda: " << why << '\n' << usage_line(command);
   return kExitUsage;
 }
 
@@ -172,12 +173,12 @@ int register_command(const std::vector<std::string>& args, const std::string& de
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--registry") {
-      if (++i == args.size() || args[i].empty()) return usage(err, kRegisterUsage, "--registry needs a file");
+      if (++i == args.size() || args[i].empty()) return usage(err, kRegisterUsage, message(Message::kOptionNeedsValue, {a}));
       registry_path = args[i];
     } else if (a == "--unregister") {
       unregister = true;
     } else if (!a.empty() && a[0] == '-') {
-      return usage(err, kRegisterUsage, "unknown option " + a);
+      return usage(err, kRegisterUsage, message(Message::kUnknownOption, {a}));
     } else if (library.empty()) {
       library = a;
     } else {
@@ -249,7 +250,7 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
     } else if (a == "--email") {
       options.kind = ph::DocumentKind::kEmail;
     } else if (a == "--language" || a == "--version" || a == "--registry" || a == "--library") {
-      if (i + 1 == args.size()) return usage(err, kPopupUsage, a + " needs a value");
+      if (i + 1 == args.size()) return usage(err, kPopupUsage, message(Message::kOptionNeedsValue, {a}));
       const std::string* v = &args[++i];
       if (a == "--language") {
         const LanguageInfo* info = find_language(*v);
@@ -264,7 +265,7 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
         library = *v;
       }
     } else if (a.size() > 1 && a[0] == '-') {
-      return usage(err, kPopupUsage, "unknown option " + a);
+      return usage(err, kPopupUsage, message(Message::kUnknownOption, {a}));
     } else {
       positional.push_back(a);
     }

@@ -11,15 +11,10 @@
 #include "cli/word_command.h"
 
 namespace tolmeda::cli {
-namespace {
-
-constexpr char kUsage[] = "usage: tolmeda lemmatize [--eu|--fr] [--json] WORD\n";
-
-}  // namespace
 
 int run_lemmatize(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   WordArguments word;
-  if (!parse_word_arguments(arguments, "lemmatize", kUsage, err, &word)) return kExitUsage;
+  if (!parse_word_arguments(arguments, "lemmatize", err, &word)) return kExitUsage;
 
   LemmatizerSession lemmatizers;
   // Without its lemmatizer the list would hold the variants alone, and

@@ -23,6 +23,7 @@
 #include "addin/core/indizeak.h"
 #include "addin/ui/consultation.h"
 #include "cli/commands.h"
+#include "cli/messages.h"
 #include "cli/record_json.h"
 #include "cli/suggest.h"
 #include "cli/word_command.h"
@@ -30,8 +31,6 @@
 
 namespace tolmeda::cli {
 namespace {
-
-constexpr char kUsage[] = "usage: tolmeda lookup [--eu|--fr] [--json] WORD\n";
 
 struct CategoryLines {
   std::string category;
@@ -204,7 +203,7 @@ void print_suggestions(const Suggestions& suggestions, bool tag_languages, std::
 
 int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   WordArguments word;
-  if (!parse_word_arguments(arguments, "lookup", kUsage, err, &word)) return kExitUsage;
+  if (!parse_word_arguments(arguments, "lookup", err, &word)) return kExitUsage;
 
   // The add-in's order: the lemmatizers, then the engine, then the tables.
   LemmatizerSession lemmatizers;
@@ -216,8 +215,7 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
     return kExitFailure;
   }
   if (!dictionaries.Kargatuak()) {
-    err << "tolmeda: the dictionary engine could not load the dictionaries of " << quorvane::core::addin_folder()
-        << '\n';
+    err << "tolmeda: " << message(Message::kEngineNotLoaded, {quorvane::core::addin_folder()}) << '\n';
     return kExitFailure;
   }
   quorvane::core::kategoriak_instance().Kargatu();
@@ -265,7 +263,7 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
   } catch (const platform::RuntimeError& e) {
     err << "tolmeda: " << e.description() << '\n';
   }
-  if (dictionaries.Kargatuak()) err << "tolmeda: the dictionary engine did not release the dictionaries\n";
+  if (dictionaries.Kargatuak()) err << "tolmeda: " << message(Message::kEngineNotReleased) << '\n';
   return shown.found ? kExitSuccess : kExitNotFound;
 }
 

@@ -1,34 +1,38 @@
-// tolmeda [--addin-dir DIR] COMMAND [ARGUMENTS]
+// tolmeda [--addin-dir DIR] [--ui eu|fr] COMMAND [ARGUMENTS]
+// tolmeda --help | --version
 //
 // The add-in's folder is DIR, else the TOLMEDA_ADDIN_DIR environment variable,
 // else the folder "addin" beside the program's own folder (build/bin ->
-// build/addin).
+// build/addin).  The messages are in the language --ui names, else the one
+// the locale environment asks for (messages.h).
+//
+// Two options for the build are left out of the help: --man prints the manual
+// page and --bash-completion the completion script, both made from the
+// command table.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
+
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "addin/core/addin_folder.h"
+#include "addin/core/globals.h"
 #include "cli/commands.h"
+#include "cli/help.h"
+#include "cli/messages.h"
+#include "cli/version.h"
 
 namespace {
 
-using tolmeda::cli::kCommands;
-
-void print_usage(std::ostream& out) {
-  out << "usage: tolmeda [--addin-dir DIR] COMMAND [ARGUMENTS]\n\ncommands:\n";
-  for (const auto& command : kCommands) {
-    out << "  " << command.name << ' ' << command.usage << "\n      " << command.summary << '\n';
-  }
-  out << "\nexit status: 0 done or found, 1 not found, 2 bad usage, 3 the add-in's data could not be loaded, "
-         "4 the output could not be written\n";
-}
+using tolmeda::cli::Message;
+using tolmeda::cli::message;
 
 std::string default_addin_folder() {
   if (const char* from_environment = std::getenv("TOLMEDA_ADDIN_DIR"); from_environment && *from_environment) {
@@ -41,6 +45,61 @@ std::string default_addin_folder() {
   program.erase(program.rfind('/'));                                   // the program's folder
   program.erase(program.rfind('/') == std::string::npos ? 0 : program.rfind('/'));  // its parent
   return program + "/addin";
+}
+
+struct Runner {
+  const char* name;
+  int (*run)(const tolmeda::cli::Arguments& arguments, std::ostream& out, std::ostream& err);
+};
+
+// The function of each command of the table.
+constexpr Runner kRunners[] = {
+    {"lemmatize", tolmeda::cli::run_lemmatize},
+    {"lookup", tolmeda::cli::run_lookup},
+    {"headwords", tolmeda::cli::run_headwords},
+    {"register", tolmeda::cli::run_register},
+    {"popup", tolmeda::cli::run_popup},
+    {"office-install", tolmeda::cli::run_office_install},
+    {"office-uninstall", tolmeda::cli::run_office_uninstall},
+};
+
+constexpr bool every_command_runs() {
+  if (std::size(kRunners) != std::size(tolmeda::cli::kCommands)) return false;
+  for (std::size_t i = 0; i < std::size(kRunners); ++i) {
+    if (std::string_view(kRunners[i].name) != tolmeda::cli::kCommands[i].name) return false;
+  }
+  return true;
+}
+static_assert(every_command_runs(), "each command of the table has its function, in the table's order");
+
+int usage_error(const std::string& why) {
+  std::cerr << "tolmeda: " << why << '\n';
+  tolmeda::cli::print_program_usage(std::cerr);
+  return tolmeda::cli::kExitUsage;
+}
+
+// The language --ui names among the program's options, looked for before
+// anything is said so that even a usage error speaks it.  False, with the
+// environment's language kept, when its value is missing or unknown.
+bool read_ui_option(const tolmeda::cli::Arguments& arguments, std::string* bad_value) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--addin-dir") {
+      ++i;
+      continue;
+    }
+    if (a != "--ui") {
+      if (a.rfind("-", 0) != 0) return true;  // the command: the rest is its own
+      continue;
+    }
+    tolmeda::cli::UiLanguage language;
+    if (i + 1 == arguments.size() || !tolmeda::cli::parse_ui_language(arguments[i + 1], &language)) {
+      *bad_value = i + 1 == arguments.size() ? std::string() : arguments[i + 1];
+      return false;
+    }
+    tolmeda::cli::set_ui_language(language);
+  }
+  return true;
 }
 
 // A closed standard stream would hand its number to the next file opened, and
@@ -69,7 +128,8 @@ bool output_written() {
   const int why = errno;  // unknown (0) when an earlier write failed
   std::cout.flush();
   if (std::cout && flushed && !std::ferror(stdout)) return true;
-  std::cerr << "tolmeda: the output could not be written" << (why != 0 ? std::string(": ") + std::strerror(why) : "")
+  std::cerr << "tolmeda: "
+            << message(Message::kOutputNotWritten, {why != 0 ? std::string(": ") + std::strerror(why) : std::string()})
             << '\n';
   return false;
 }
@@ -79,40 +139,63 @@ int finish(int status) { return output_written() ? status : tolmeda::cli::kExitO
 }  // namespace
 
 int main(int argc, char** argv) {
+  namespace cli = tolmeda::cli;
+  cli::set_ui_language(cli::ui_language_from_environment());
   if (!hold_standard_streams()) {
-    std::cerr << "tolmeda: the standard output is closed\n";
-    return tolmeda::cli::kExitOutput;
+    std::cerr << "tolmeda: " << message(Message::kOutputClosed) << '\n';
+    return cli::kExitOutput;
   }
-  tolmeda::cli::Arguments arguments(argv + 1, argv + argc);
+  const cli::Arguments arguments(argv + 1, argv + argc);
+  std::string bad_ui;
+  if (!read_ui_option(arguments, &bad_ui)) {
+    return usage_error(bad_ui.empty() ? message(Message::kOptionNeedsValue, {"--ui"})
+                                      : message(Message::kBadUiLanguage, {bad_ui}));
+  }
+  // The add-in's own list messages (the not-found line) follow the same
+  // interface language.
+  quorvane::core::interface_language =
+      cli::ui_language() == cli::UiLanguage::kFrench ? quorvane::core::kInterfaceFrench
+                                                     : quorvane::core::kInterfaceBasque;
+
   std::string addin_folder;
   std::size_t next = 0;
   while (next < arguments.size() && arguments[next].rfind("-", 0) == 0) {
     const std::string& option = arguments[next];
     if (option == "--help" || option == "-h") {
-      print_usage(std::cout);
-      return finish(tolmeda::cli::kExitSuccess);
+      cli::print_program_help(std::cout);
+      return finish(cli::kExitSuccess);
     }
-    if (option == "--addin-dir" && next + 1 < arguments.size() && !arguments[next + 1].empty()) {
-      addin_folder = arguments[next + 1];
+    if (option == "--version") {
+      std::cout << cli::kProgram << ' ' << cli::kVersion << '\n';
+      return finish(cli::kExitSuccess);
+    }
+    if (option == "--man") {
+      std::cout << cli::manual_page(cli::kVersion);
+      return finish(cli::kExitSuccess);
+    }
+    if (option == "--bash-completion") {
+      std::cout << cli::bash_completion();
+      return finish(cli::kExitSuccess);
+    }
+    if (option == "--addin-dir" || option == "--ui") {
+      if (next + 1 == arguments.size() || arguments[next + 1].empty()) {
+        return usage_error(message(Message::kOptionNeedsValue, {option}));
+      }
+      if (option == "--addin-dir") addin_folder = arguments[next + 1];
       next += 2;
       continue;
     }
-    std::cerr << "tolmeda: unknown or incomplete option " << option << "\n";
-    print_usage(std::cerr);
-    return tolmeda::cli::kExitUsage;
+    return usage_error(message(Message::kUnknownOption, {option}));
   }
-  if (next == arguments.size()) {
-    print_usage(std::cerr);
-    return tolmeda::cli::kExitUsage;
+  if (next == arguments.size()) return usage_error(message(Message::kNoCommand));
+  const cli::Command* command = cli::find_command(arguments[next]);
+  if (command == nullptr) return usage_error(message(Message::kUnknownCommand, {arguments[next]}));
+  const cli::Arguments own(arguments.begin() + static_cast<std::ptrdiff_t>(next) + 1, arguments.end());
+  if (cli::asks_for_help(*command, own)) {
+    cli::print_command_help(*command, std::cout);
+    return finish(cli::kExitSuccess);
   }
-  const std::string name = arguments[next];
-  for (const auto& command : kCommands) {
-    if (name != command.name) continue;
-    quorvane::core::set_addin_folder(addin_folder.empty() ? default_addin_folder() : addin_folder);
-    const tolmeda::cli::Arguments own(arguments.begin() + static_cast<std::ptrdiff_t>(next) + 1, arguments.end());
-    return finish(command.run(own, std::cout, std::cerr));
-  }
-  std::cerr << "tolmeda: unknown command " << name << "\n";
-  print_usage(std::cerr);
-  return tolmeda::cli::kExitUsage;
+  quorvane::core::set_addin_folder(addin_folder.empty() ? default_addin_folder() : addin_folder);
+  const std::size_t index = static_cast<std::size_t>(command - std::begin(cli::kCommands));
+  return finish(kRunners[index].run(own, std::cout, std::cerr));
 }

@@ -4,6 +4,8 @@
 
 #include "addin/core/globals.h"
 #include "addin/core/lemmatizer_binding.h"
+#include "cli/help.h"
+#include "cli/messages.h"
 #include "platform/text.h"
 
 namespace tolmeda::cli {
@@ -12,7 +14,7 @@ std::int32_t WordArguments::language() const {
   return basque ? quorvane::core::kBasqueLanguage : quorvane::core::kFrenchLanguage;
 }
 
-bool parse_word_arguments(const Arguments& arguments, const char* command, const char* usage, std::ostream& err,
+bool parse_word_arguments(const Arguments& arguments, const char* command, std::ostream& err,
                           WordArguments* parsed) {
   int directions = 0;
   int words = 0;
@@ -27,7 +29,8 @@ bool parse_word_arguments(const Arguments& arguments, const char* command, const
     } else if (!options_done && argument == "--json") {
       parsed->json = true;
     } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
-      err << "tolmeda " << command << ": unknown option " << argument << '\n' << usage;
+      err << "tolmeda " << command << ": " << message(Message::kUnknownOption, {argument}) << '\n'
+          << usage_line(command);
       return false;
     } else {
       parsed->word = argument;
@@ -35,7 +38,8 @@ bool parse_word_arguments(const Arguments& arguments, const char* command, const
     }
   }
   if (directions > 1 || words != 1 || parsed->word.empty()) {
-    err << usage;
+    err << "tolmeda " << command << ": " << message(directions > 1 ? Message::kBothDirections : Message::kOneWord)
+        << '\n' << usage_line(command);
     return false;
   }
   for (platform::Utf8Reader r(parsed->word); !r.done();) {

@@ -22,8 +22,8 @@ struct WordArguments {
 };
 
 // Reads "[--eu|--fr] [--json] [--] WORD".  On bad usage writes the reason and
-// `usage` to `err` and returns false.
-bool parse_word_arguments(const Arguments& arguments, const char* command, const char* usage, std::ostream& err,
+// the command's usage line to `err` and returns false.
+bool parse_word_arguments(const Arguments& arguments, const char* command, std::ostream& err,
                           WordArguments* parsed);
 
 // Loads both lemmatizers of the add-in's folder for its lifetime, reporting

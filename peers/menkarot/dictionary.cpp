@@ -294,4 +294,22 @@ std::optional<Dictionary::Found> Dictionary::find(std::string_view key) const {
   return Found{rest.substr(0, it->headword_length), rest.substr(it->headword_length + 1u)};
 }
 
+Dictionary::Range Dictionary::prefix_range(std::string_view prefix) const {
+  const auto first = std::lower_bound(slots_.begin(), slots_.end(), prefix,
+                                      [this](const Slot& s, std::string_view p) { return key_of(s) < p; });
+  // Past the run of keys that start with the prefix: the first key whose
+  // leading bytes compare greater than it.
+  const auto last = std::upper_bound(first, slots_.end(), prefix, [this](std::string_view p, const Slot& s) {
+    return p < key_of(s).substr(0, p.size());
+  });
+  return Range{static_cast<std::size_t>(first - slots_.begin()), static_cast<std::size_t>(last - first)};
+}
+
+std::optional<Dictionary::Headword> Dictionary::at(std::size_t position) const {
+  if (position >= slots_.size()) return std::nullopt;
+  const Slot& slot = slots_[position];
+  const std::string_view line = std::string_view(data_).substr(slot.offset, slot.line_length);
+  return Headword{line.substr(0, slot.key_length), line.substr(slot.key_length + 1u, slot.headword_length)};
+}
+
 }  // namespace menkarot

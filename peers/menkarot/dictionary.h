@@ -52,6 +52,23 @@ class Dictionary {
   // binary search over the sorted keys.
   std::optional<Found> find(std::string_view key) const;
 
+  // The entries whose keys start with `prefix` (bytes, letter case included)
+  // are those at positions [first, first + count) of the key order; the empty
+  // prefix gives every entry.  Two binary searches.
+  struct Range {
+    std::size_t first = 0;
+    std::size_t count = 0;
+  };
+  Range prefix_range(std::string_view prefix) const;
+
+  // The key and headword of the entry at `position` (from 0, in key order),
+  // or nothing past the last entry.
+  struct Headword {
+    std::string_view key;
+    std::string_view headword;
+  };
+  std::optional<Headword> at(std::size_t position) const;
+
   std::size_t size() const { return slots_.size(); }
 
  private:

@@ -1,5 +1,6 @@
 #include "peers/menkarot/menkarot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -59,6 +60,26 @@ std::int32_t load(const char* eufr_path, const char* hzeuvc_path, const char* fr
   return kLoaded;
 }
 
+// The loaded direction named by `direction`, or null with the result to give
+// in `*failure`.
+const menkarot::Dictionary* direction_of(const char* direction, std::int32_t* failure) {
+  const menkarot::Dictionary* dictionary = nullptr;
+  if (direction == nullptr) {
+    *failure = MENKAROT_BAD_ARGUMENT;
+    return nullptr;
+  }
+  if (std::strcmp(direction, "1") == 0) {
+    dictionary = g_eufr.get();
+  } else if (std::strcmp(direction, "2") == 0) {
+    dictionary = g_freu.get();
+  } else {
+    *failure = MENKAROT_BAD_ARGUMENT;
+    return nullptr;
+  }
+  if (dictionary == nullptr) *failure = MENKAROT_NOT_LOADED;
+  return dictionary;
+}
+
 }  // namespace
 
 extern "C" MENKAROT_EXPORT int32_t hasieratu(const char* eufr_path, const char* hzeuvc_path,
@@ -80,22 +101,45 @@ extern "C" MENKAROT_EXPORT int32_t hasieratu(const char* eufr_path, const char* 
 
 extern "C" MENKAROT_EXPORT int32_t itzulpena_lortu(const char* key, const char* direction,
                                                    char* buffer) {
-  if (key == nullptr || direction == nullptr || buffer == nullptr) return MENKAROT_BAD_ARGUMENT;
-  const menkarot::Dictionary* dictionary;
-  if (std::strcmp(direction, "1") == 0) {
-    dictionary = g_eufr.get();
-  } else if (std::strcmp(direction, "2") == 0) {
-    dictionary = g_freu.get();
-  } else {
-    return MENKAROT_BAD_ARGUMENT;
-  }
-  if (dictionary == nullptr) return MENKAROT_NOT_LOADED;
+  if (key == nullptr || buffer == nullptr) return MENKAROT_BAD_ARGUMENT;
+  std::int32_t failure = 0;
+  const menkarot::Dictionary* dictionary = direction_of(direction, &failure);
+  if (dictionary == nullptr) return failure;
   // No key is longer than kMaxKeyBytes; reading further would find nothing.
   const std::size_t length = strnlen(key, menkarot::kMaxKeyBytes + 1);
   if (length > menkarot::kMaxKeyBytes) return MENKAROT_NOT_FOUND;
   const auto found = dictionary->find(std::string_view(key, length));
   if (!found) return MENKAROT_NOT_FOUND;
   return menkarot::write_answer(found->headword, found->record, buffer);
+}
+
+extern "C" MENKAROT_EXPORT int32_t sarrerak_bilatu(const char* prefix, const char* direction, int32_t* first) {
+  if (prefix == nullptr || first == nullptr) return MENKAROT_BAD_ARGUMENT;
+  std::int32_t failure = 0;
+  const menkarot::Dictionary* dictionary = direction_of(direction, &failure);
+  if (dictionary == nullptr) return failure;
+  // A prefix longer than any key matches none; it is not read further.
+  const std::size_t length = strnlen(prefix, menkarot::kMaxKeyBytes + 1);
+  const auto range = dictionary->prefix_range(std::string_view(prefix, length));
+  // A data file of kMaxDataFileBytes holds far fewer than 2^31 entries.
+  *first = static_cast<std::int32_t>(range.first);
+  return static_cast<std::int32_t>(range.count);
+}
+
+extern "C" MENKAROT_EXPORT int32_t sarrera_lortu(int32_t position, const char* direction, char* buffer) {
+  if (buffer == nullptr) return MENKAROT_BAD_ARGUMENT;
+  std::int32_t failure = 0;
+  const menkarot::Dictionary* dictionary = direction_of(direction, &failure);
+  if (dictionary == nullptr) return failure;
+  if (position < 0) return MENKAROT_NOT_FOUND;
+  const auto entry = dictionary->at(static_cast<std::size_t>(position));
+  if (!entry) return MENKAROT_NOT_FOUND;
+  static_assert(menkarot::kMaxKeyBytes + 1 + menkarot::kMaxHeadwordBytes < menkarot::kAnswerBufferBytes);
+  char* end = std::copy(entry->key.begin(), entry->key.end(), buffer);
+  *end++ = '\t';
+  end = std::copy(entry->headword.begin(), entry->headword.end(), end);
+  *end = '\0';
+  return static_cast<std::int32_t>(end - buffer);
 }
 
 extern "C" MENKAROT_EXPORT int32_t berreskuratu(void) {

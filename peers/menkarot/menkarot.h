@@ -59,6 +59,26 @@ MENKAROT_EXPORT int32_t hasieratu(const char* eufr_path, const char* hzeuvc_path
 // MENKAROT_BAD_ARGUMENT (-2) for a null pointer or another direction.
 MENKAROT_EXPORT int32_t itzulpena_lortu(const char* key, const char* direction, char* buffer);
 
+// The headword index.  The entries of a direction are numbered from 0 in key
+// order (bytes compared as unsigned numbers), which is the order of its index.
+//
+// Counts the entries of `direction` whose keys start with `prefix` (bytes
+// compared, letter case included; the empty prefix matches every entry) and
+// puts the number of the first of them in `*first` (where it would be when
+// there is none).  They are the entries *first, *first + 1, ... .  `prefix`
+// and `direction` are only read.  Returns the count (0 or more),
+// MENKAROT_NOT_LOADED, or MENKAROT_BAD_ARGUMENT for a null pointer or another
+// direction; `*first` is written only with a count.
+MENKAROT_EXPORT int32_t sarrerak_bilatu(const char* prefix, const char* direction, int32_t* first);
+
+// Writes the key, a TAB, the headword and a NUL of entry `position` of
+// `direction` into `buffer`, which must hold MENKAROT_ANSWER_BUFFER_BYTES (a
+// key and a headword always fit), and returns the number of bytes before the
+// NUL.  Otherwise leaves `buffer` alone and returns MENKAROT_NOT_FOUND (0) for
+// a position outside the entries, MENKAROT_NOT_LOADED or
+// MENKAROT_BAD_ARGUMENT.
+MENKAROT_EXPORT int32_t sarrera_lortu(int32_t position, const char* direction, char* buffer);
+
 // Frees everything hasieratu loaded and returns 1, whether anything was loaded
 // or not.  A later hasieratu works again.
 MENKAROT_EXPORT int32_t berreskuratu(void);

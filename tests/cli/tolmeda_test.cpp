@@ -176,7 +176,7 @@ TEST(TolmedaLookup, DataThatCannotBeLoadedFailsWithStatusThree) {
     TestEngine engine("hasieratu 0\n");
     const ProgramRun run = run_tolmeda({"--addin-dir", TEST_ENGINE_DIR, "lookup", "etxe"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_NE(run.err.find("could not load the dictionaries of " TEST_ENGINE_DIR), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ezin izan ditu " TEST_ENGINE_DIR " karpetako hiztegiak kargatu"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
   const ProgramRun run = run_tolmeda({"--addin-dir", empty.path().string(), "lookup", "etxe"});
@@ -239,13 +239,13 @@ TEST(Tolmeda, BadUsageGivesStatusTwoAndTheUsage) {
     SCOPED_TRACE(c.name);
     const ProgramRun run = run_tolmeda(c.arguments);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("usage: tolmeda"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Erabilera: tolmeda"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
   const ProgramRun help = run_tolmeda({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("lookup [--eu|--fr] [--json] WORD"), std::string::npos);
-  EXPECT_NE(help.out.find("lemmatize [--eu|--fr] [--json] WORD"), std::string::npos);
+  EXPECT_NE(help.out.find("\n  lookup "), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("\n  lemmatize "), std::string::npos) << help.out;
 }
 
 // The README's first command, on the add-in's folder the build laid out.

@@ -130,6 +130,77 @@ TEST_F(Engine, NotLoadedBeforeLoadAndAfterRelease) {
   EXPECT_GT(itzulpena_lortu("etxe", "1", b.get()), 0);
 }
 
+// Keys chosen so that a prefix match differs from a plain ordering: "etx" is
+// a prefix of two keys but sorts before "etxe", and the high byte sorts last.
+TEST_F(Engine, HeadwordIndexFindsKeyPrefixesInKeyOrder) {
+  ASSERT_EQ(load(write("", {{"9donostia", "Donostia", kEtxe}, {"et", "et", kEtxe}, {"etxe", "etxe", kEtxe},
+                             {"etxetxo", "etxetxo", kEtxe}, {"euskara", "euskara", kEtxe},
+                             {"\xFF" "a", "\xFF" "a", kEtxe}},
+                       {{"maison", "maison", kMaison}})),
+            1);
+  struct Case {
+    const char* prefix;
+    const char* direction;
+    int want_count;
+    int want_first;
+  } cases[] = {
+      {"", "1", 6, 0},        {"etx", "1", 2, 2},   {"etxe", "1", 2, 2},   {"et", "1", 3, 1},
+      {"e", "1", 4, 1},       {"9", "1", 1, 0},     {"\xFF", "1", 1, 5},   {"etxea", "1", 0, 3},
+      {"a", "1", 0, 1},       {"zz", "1", 0, 5},    {"\xFF" "b", "1", 0, 6}, {"Etxe", "1", 0, 1},
+      {"m", "2", 1, 0},       {"etxe", "2", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.prefix) + " in " + c.direction);
+    std::int32_t first = -7;
+    EXPECT_EQ(sarrerak_bilatu(c.prefix, c.direction, &first), c.want_count);
+    EXPECT_EQ(first, c.want_first);
+  }
+  auto b = buffer();
+  ASSERT_EQ(sarrera_lortu(0, "1", b.get()), 18);
+  EXPECT_EQ(std::string(b.get()), "9donostia\tDonostia");
+  ASSERT_GT(sarrera_lortu(5, "1", b.get()), 0);
+  EXPECT_EQ(std::string(b.get()), "\xFF" "a\t\xFF" "a");
+}
+
+TEST_F(Engine, HeadwordIndexRefusesWhatItCannotAnswer) {
+  std::int32_t first = -7;
+  auto b = buffer();
+  EXPECT_EQ(sarrerak_bilatu("e", "1", &first), MENKAROT_NOT_LOADED);
+  EXPECT_EQ(sarrera_lortu(0, "1", b.get()), MENKAROT_NOT_LOADED);
+  ASSERT_EQ(load(write_default()), 1);
+  const std::string long_prefix(5000, 'e');
+  struct Case {
+    const char* name;
+    const char* prefix;
+    const char* direction;
+    bool with_first;
+    int want;
+  } searches[] = {
+      {"direction 3", "e", "3", true, MENKAROT_BAD_ARGUMENT},
+      {"null prefix", nullptr, "1", true, MENKAROT_BAD_ARGUMENT},
+      {"null direction", "e", nullptr, true, MENKAROT_BAD_ARGUMENT},
+      {"null first", "e", "1", false, MENKAROT_BAD_ARGUMENT},
+      {"prefix longer than any key", long_prefix.c_str(), "1", true, 0},
+  };
+  for (const Case& c : searches) {
+    SCOPED_TRACE(c.name);
+    first = -7;
+    EXPECT_EQ(sarrerak_bilatu(c.prefix, c.direction, c.with_first ? &first : nullptr), c.want);
+    if (c.want < 0) {
+      EXPECT_EQ(first, -7);
+    }
+  }
+  for (const std::int32_t position : {-1, 2, std::numeric_limits<std::int32_t>::max(),
+                                      std::numeric_limits<std::int32_t>::min()}) {
+    SCOPED_TRACE(position);
+    EXPECT_EQ(sarrera_lortu(position, "1", b.get()), MENKAROT_NOT_FOUND);
+  }
+  EXPECT_EQ(sarrera_lortu(0, "x", b.get()), MENKAROT_BAD_ARGUMENT);
+  EXPECT_EQ(sarrera_lortu(0, nullptr, b.get()), MENKAROT_BAD_ARGUMENT);
+  EXPECT_TRUE(untouched(b.get()));
+  EXPECT_EQ(sarrera_lortu(0, "1", nullptr), MENKAROT_BAD_ARGUMENT);
+}
+
 TEST_F(Engine, CountsPassedWithThePathsAreAdvisory) {
   const Paths p = write_default();
   for (int n : {0, -1, 2, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
@@ -205,11 +276,13 @@ TEST_F(Engine, AddinFolderDictionariesLoad) {
   EXPECT_EQ(load({f + "/EUFR_06.TXT", f + "/hzeuvc06.txt", f + "/FREU_06.TXT", f + "/hzfrvc06.txt"}), 1);
 }
 
-TEST(EngineLibrary, ExportsItsThreeEntryPointsUndecorated) {
+TEST(EngineLibrary, ExportsItsEntryPointsUndecorated) {
   platform::DynamicLibrary library("libmenkarot.so");
   EXPECT_EQ(library.entry<decltype(hasieratu)>("hasieratu"), &hasieratu);
   EXPECT_EQ(library.entry<decltype(itzulpena_lortu)>("itzulpena_lortu"), &itzulpena_lortu);
   EXPECT_EQ(library.entry<decltype(berreskuratu)>("berreskuratu"), &berreskuratu);
+  EXPECT_EQ(library.entry<decltype(sarrerak_bilatu)>("sarrerak_bilatu"), &sarrerak_bilatu);
+  EXPECT_EQ(library.entry<decltype(sarrera_lortu)>("sarrera_lortu"), &sarrera_lortu);
 }
 
 }  // namespace

@@ -281,11 +281,15 @@ Compiled compile_source(std::string_view source) {
   return result;
 }
 
+const char kUsage[] =
+    "usage: tolmeda-dictc SOURCE DATA_OUT INDEX_OUT\n"
+    "  Compiles a dictionary source (UTF-8 lines: headword, TAB, record) into the\n"
+    "  engine's data file and index (Windows-1252).\n"
+    "  Exit status: 0 written, 1 the source has errors or a file cannot be written, 2 bad usage.\n";
+
 int run(int argc, const char* const* argv, std::ostream& err) {
   if (argc != 4) {
-    err << "usage: tolmeda-dictc SOURCE DATA_OUT INDEX_OUT\n"
-           "  Compiles a dictionary source (UTF-8 lines: headword, TAB, record) into the\n"
-           "  engine's data file and index (Windows-1252).\n";
+    err << kUsage;
     return 2;
   }
   const std::string source_path = argv[1];

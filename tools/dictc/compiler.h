@@ -39,4 +39,7 @@ std::string grammar_problem(std::string_view record);
 // exit status; on failure neither output is written.
 int run(int argc, const char* const* argv, std::ostream& err);
 
+// What the program prints for --help, and with a usage error.
+extern const char kUsage[];
+
 }  // namespace dictc

@@ -33,7 +33,11 @@ constexpr const char* kUsage =
     "usage: tolmeda-fst info FILE\n"
     "       tolmeda-fst dump FILE\n"
     "       tolmeda-fst lookup [--generate] FILE   (words on standard input, one a line)\n"
-    "       tolmeda-fst convert --layout standard|compact0|compact1|compact2|compact3|compact4 FILE OUT\n";
+    "       tolmeda-fst convert --layout standard|compact0|compact1|compact2|compact3|compact4 FILE OUT\n"
+    "  info: the file's header and networks; dump: each network as AT&T text;\n"
+    "  lookup: each word's analyses (--generate: its forms), a blank line after each;\n"
+    "  convert: the same networks written in another layout.\n"
+    "  Exit status: 0 done, 1 the file cannot be read or written, 2 bad usage.\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -254,6 +258,10 @@ int convert(const std::string& layout_name, const std::string& in, const std::st
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   if (args.size() == 2 && args[0] == "info") return info(args[1]);
   if (args.size() == 2 && args[0] == "dump") return dump(args[1]);
   if (args.size() == 2 && args[0] == "lookup") return lookup(args[1], Direction::kAnalysis);

@@ -24,6 +24,12 @@ namespace {
 
 constexpr std::size_t kMaxSourceBytes = 16u << 20;
 
+constexpr char kUsage[] =
+    "usage: tolmeda-katscramble SETTINGS SOURCE OUTPUT\n"
+    "  Scrambles a category source (UTF-8 lines \"tag<TAB>name\") into the add-in's\n"
+    "  category file OUTPUT, with the key of the settings file SETTINGS (Quorvane.ini).\n"
+    "  Exit status: 0 written, 1 the source is refused or a file cannot be read or written, 2 bad usage.\n";
+
 struct Failure {
   std::string message;
 };
@@ -58,8 +64,12 @@ std::string scramble_source(const std::string& source_path, std::string_view tex
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << kUsage;
+    return std::cout.flush() ? 0 : 1;
+  }
   if (argc != 4) {
-    std::cerr << "usage: tolmeda-katscramble SETTINGS SOURCE OUTPUT\n";
+    std::cerr << kUsage;
     return 2;
   }
   const std::string settings_path = argv[1], source_path = argv[2], output_path = argv[3];

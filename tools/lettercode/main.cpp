@@ -8,9 +8,23 @@
 
 #include "addin/core/letter_code.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: tolmeda-lettercode encode|decode\n"
+    "  Filters UTF-8 lines from standard input through the dictionary's letter code\n"
+    "  (encode: \"Été\" becomes \"94et4e\"; decode: the other way).\n"
+    "  Exit status: 0 done, 1 the output cannot be written, 2 bad usage.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::cout << kUsage;
+    return std::cout.flush() ? 0 : 1;
+  }
   if (argc != 2 || (std::strcmp(argv[1], "encode") != 0 && std::strcmp(argv[1], "decode") != 0)) {
-    std::cerr << "usage: tolmeda-lettercode encode|decode  (UTF-8 lines on standard input)\n";
+    std::cerr << kUsage;
     return 2;
   }
   const bool encode = std::strcmp(argv[1], "encode") == 0;

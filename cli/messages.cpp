@@ -1,0 +1,107 @@
+#include "cli/messages.h"
+
+#include <cstdlib>
+
+#include "platform/text.h"
+
+namespace tolmeda::cli {
+namespace {
+
+UiLanguage g_language = UiLanguage::kBasque;
+
+struct Entry {
+  Message which;
+  Text text;
+};
+
+// In the order of the enumeration; checked at compile time below.
+constexpr Entry kMessages[] = {
+    {Message::kUsage, {"Erabilera:", "Utilisation :"}},
+    {Message::kOptions, {"Aukerak:", "Options :"}},
+    {Message::kCommands, {"Aginduak:", "Commandes :"}},
+    {Message::kExitStatus, {"Irteera-egoera:", "Code de sortie :"}},
+    {Message::kCommandHelp,
+     {"Agindu baten azalpena: tolmeda AGINDUA --help", "L'aide d'une commande : tolmeda COMMANDE --help"}},
+    {Message::kTryHelp, {"Ikus \xC2\xABtolmeda --help\xC2\xBB.", "Voir \xC2\xAB tolmeda --help \xC2\xBB."}},
+    {Message::kUnknownOption, {"aukera ezezaguna: {}", "option inconnue : {}"}},
+    {Message::kOptionNeedsValue, {"{} aukerak balio bat behar du", "l'option {} demande une valeur"}},
+    {Message::kUnknownCommand, {"agindu ezezaguna: {}", "commande inconnue : {}"}},
+    {Message::kNoCommand, {"agindu bat behar da", "il faut une commande"}},
+    {Message::kBadUiLanguage, {"--ui aukerak eu edo fr hartzen du, ez {}", "--ui prend eu ou fr, pas {}"}},
+    {Message::kBadLimit,
+     {"--limit aukerak zenbaki oso bat hartzen du (0: muga gabe), ez {}",
+      "--limit prend un nombre entier (0 : sans limite), pas {}"}},
+    {Message::kBothDirections, {"--eu eta --fr ezin dira batera eman", "--eu et --fr s'excluent"}},
+    {Message::kOneWord, {"hitz bakar bat behar da", "il faut un mot, un seul"}},
+    {Message::kOnePrefix, {"aurrizki bakar bat behar da", "il faut un pr\xC3\xA9" "fixe, un seul"}},
+    {Message::kPrefixNotUtf8, {"aurrizkia ez da UTF-8 testua", "le pr\xC3\xA9" "fixe n'est pas du texte UTF-8"}},
+    {Message::kNoHeadword,
+     {"Ez dago \xC2\xAB{}\xC2\xBB hasiera duen sarrerarik.",
+      "Aucune entr\xC3\xA9" "e ne commence par \xC2\xAB {} \xC2\xBB."}},
+    {Message::kMoreHeadwords,
+     {"... eta beste {} sarrera (--limit 0: denak)", "... et {} entr\xC3\xA9" "es de plus (--limit 0 : toutes)"}},
+    {Message::kEngineNotLoaded,
+     {"hiztegi-motorrak ezin izan ditu {} karpetako hiztegiak kargatu",
+      "le moteur du dictionnaire n'a pas pu charger les dictionnaires de {}"}},
+    {Message::kEngineNotReleased,
+     {"hiztegi-motorrak ez ditu hiztegiak askatu", "le moteur du dictionnaire n'a pas lib\xC3\xA9r\xC3\xA9 les "
+                                                   "dictionnaires"}},
+    {Message::kOutputNotWritten, {"irteera ezin izan da idatzi{}", "la sortie n'a pas pu \xC3\xAA" "tre \xC3\xA9" "crite{}"}},
+    {Message::kOutputClosed, {"irteera estandarra itxita dago", "la sortie standard est ferm\xC3\xA9" "e"}},
+};
+
+constexpr bool in_order() {
+  for (std::size_t i = 0; i < std::size(kMessages); ++i) {
+    if (static_cast<std::size_t>(kMessages[i].which) != i) return false;
+  }
+  return true;
+}
+static_assert(in_order() && std::size(kMessages) == static_cast<std::size_t>(Message::kOutputClosed) + 1);
+
+}  // namespace
+
+UiLanguage ui_language_from_environment() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string_view v(value);
+    return v.size() >= 2 && platform::ascii_lower(v[0]) == 'f' && platform::ascii_lower(v[1]) == 'r'
+               ? UiLanguage::kFrench
+               : UiLanguage::kBasque;
+  }
+  return UiLanguage::kBasque;
+}
+
+bool parse_ui_language(std::string_view name, UiLanguage* language) {
+  if (platform::equals_ignoring_ascii_case(name, "eu")) {
+    *language = UiLanguage::kBasque;
+  } else if (platform::equals_ignoring_ascii_case(name, "fr")) {
+    *language = UiLanguage::kFrench;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+UiLanguage ui_language() { return g_language; }
+
+void set_ui_language(UiLanguage language) { g_language = language; }
+
+const char* text(const Text& t) { return t.in(g_language); }
+
+std::string message(Message which, std::initializer_list<std::string_view> arguments) {
+  const std::string_view pattern = text(kMessages[static_cast<std::size_t>(which)].text);
+  std::string out;
+  auto argument = arguments.begin();
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern.compare(i, 2, "{}") == 0 && argument != arguments.end()) {
+      out += *argument++;
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace tolmeda::cli
