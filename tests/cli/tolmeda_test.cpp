@@ -211,10 +211,10 @@ TEST(Tolmeda, OutputThatCannotBeWrittenFailsWithStatusFour) {
     SCOPED_TRACE(arguments.back());
     const ProgramRun full = tolmeda::testing::run_program(TOLMEDA_PROGRAM, arguments, StandardOutput::kFull);
     EXPECT_EQ(full.status, 4);
-    EXPECT_NE(full.err.find("tolmeda: the output could not be written"), std::string::npos) << full.err;
+    EXPECT_NE(full.err.find("tolmeda: irteera ezin izan da idatzi"), std::string::npos) << full.err;
     const ProgramRun closed = tolmeda::testing::run_program(TOLMEDA_PROGRAM, arguments, StandardOutput::kClosed);
     EXPECT_EQ(closed.status, 4);
-    EXPECT_NE(closed.err.find("tolmeda: the standard output is closed"), std::string::npos) << closed.err;
+    EXPECT_NE(closed.err.find("tolmeda: irteera estandarra itxita dago"), std::string::npos) << closed.err;
   }
 }
 
