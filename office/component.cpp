@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "hostsim/snapshot.h"
+#include "office/dialog_toolkit.h"
 #include "office/writer_host.h"
 
 namespace {
@@ -87,6 +88,8 @@ Any argument(const Sequence<Any>& args, const char* name) {
 //   "Messages"           the message boxes shown, "title: text";
 //   "Log"                what went wrong in loading;
 //   "LastShown"          what the last drop-down to open showed (JSON);
+//   "Window"             the dialog of the window "Name" ("consultation",
+//                        "about") while the add-in has it loaded, or void;
 //   "Show"               the pop-up of the macro "Macro" as it stands (JSON);
 //   "Popup"              runs the pop-up macro "Macro" for the document of
 //                        "Frame" and gives the pop-up's controls (JSON).
@@ -116,6 +119,13 @@ class Startup : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServic
       return Any(Sequence<OUString>(lines.data(), static_cast<sal_Int32>(lines.size())));
     }
     if (command == "LastShown") return Any(ou(host.last_shown()));
+    if (command == "Window") {
+      OUString name;
+      argument(args, "Name") >>= name;
+      const office::DialogToolkit* dialogs = host.dialogs();
+      if (dialogs == nullptr) return Any();
+      return Any(name == "about" ? dialogs->about_dialog() : dialogs->consultation_dialog());
+    }
     if (command == "Show") {
       OUString macro;
       argument(args, "Macro") >>= macro;

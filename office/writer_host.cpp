@@ -39,6 +39,7 @@
 #include "hostsim/command_bars.h"
 #include "hostsim/template_file.h"
 #include "office/addin_loader.h"
+#include "office/dialog_toolkit.h"
 #include "office/languages.h"
 #include "office/writer_text.h"
 #include "platform/host/errors.h"
@@ -811,6 +812,8 @@ void WriterHost::start(const Reference<css::uno::XComponentContext>& context) {
   }
   messages_service = new OfficeMessages(*state_);
   loader_ = std::make_unique<AddInLoader>(addin_folder() + "/libquorvane.so", *messages_service);
+  dialogs_ = std::make_unique<DialogToolkit>(context);
+  loader_->set_window_toolkit(dialogs_.get());
   const auto begin = std::chrono::steady_clock::now();
   loader_->connect(application_);
   load_milliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
@@ -820,6 +823,7 @@ void WriterHost::stop() {
   if (stopped_) return;
   stopped_ = true;
   if (loader_) loader_->disconnect();
+  if (dialogs_) dialogs_->close_all();
   for (auto& a : state_->addins) state_->uninstall(*a);
   state_->addins.clear();
 }
