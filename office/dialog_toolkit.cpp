@@ -1,5 +1,6 @@
 #include "office/dialog_toolkit.h"
 
+#include <com/sun/star/awt/AsyncCallback.hpp>
 #include <com/sun/star/awt/FontDescriptor.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/util/MeasureUnit.hpp>
@@ -28,6 +29,7 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase6.hxx>
 #include <rtl/ref.hxx>
 
@@ -215,7 +217,7 @@ Reference<css::beans::XPropertySet> add_control(const DialogParts& parts, const 
 
 // What a control or the window reported.
 enum class Event { kAction, kItem, kText, kFocus, kDoublePress, kRelease, kClosing, kActivated, kDeactivated,
-                   kMinimized, kNormalized };
+                   kMinimized, kNormalized, kGone };
 
 class DialogToolkit::View {
  public:
@@ -318,9 +320,28 @@ class DialogToolkit::View::Listener
   void SAL_CALL windowNormalized(const css::lang::EventObject&) override { send(Event::kNormalized, 0); }
   void SAL_CALL windowActivated(const css::lang::EventObject&) override { send(Event::kActivated, 0); }
   void SAL_CALL windowDeactivated(const css::lang::EventObject&) override { send(Event::kDeactivated, 0); }
-  void SAL_CALL disposing(const css::lang::EventObject&) override {}
+  // The window's own window went away under it (the office disposes it with
+  // the document it was opened from): the add-in hears that it was closed,
+  // once the office is done disposing.
+  void SAL_CALL disposing(const css::lang::EventObject&) override {
+    if (view_ == nullptr || !control_.empty()) return;
+    try {
+      rtl::Reference<Later> later(new Later(this));
+      css::awt::AsyncCallback::create(view_->toolkit_.context_)->addCallback(later.get(), Any());
+    } catch (const css::uno::Exception&) {
+    }
+  }
 
  private:
+  class Later : public cppu::WeakImplHelper1<css::awt::XCallback> {
+   public:
+    explicit Later(rtl::Reference<Listener> listener) : listener_(std::move(listener)) {}
+    void SAL_CALL notify(const Any&) override { listener_->send(Event::kGone, 0); }
+
+   private:
+    rtl::Reference<Listener> listener_;
+  };
+
   // The view may be gone when this returns: nothing touches it afterwards.
   void send(Event event, sal_Int32 value) {
     if (view_ != nullptr) view_->handle(control_, event, value);
@@ -349,6 +370,8 @@ void DialogToolkit::View::listen_to_window() {
   rtl::Reference<Listener> listener(new Listener(this, std::string()));
   listeners_.push_back(listener);
   Reference<css::awt::XTopWindow>(parts_.dialog, UNO_QUERY_THROW)->addTopWindowListener(listener.get());
+  Reference<css::lang::XComponent>(parts_.dialog->getPeer(), UNO_QUERY_THROW)
+      ->addEventListener(static_cast<css::awt::XTopWindowListener*>(listener.get()));
 }
 
 void DialogToolkit::View::let_go() {
@@ -608,6 +631,7 @@ void ConsultationDialog::on_event(const std::string& control, Event event, sal_I
       if (std::exchange(double_press_, false)) double_clicked();
       return;
     case Event::kClosing:
+    case Event::kGone:
       return events_.Closed();
     case Event::kMinimized:
       minimized_ = true;
@@ -771,7 +795,7 @@ class AboutDialog final : public DialogToolkit::View, public qui::AboutWindowVie
 
  protected:
   void on_event(const std::string&, Event event, sal_Int32) override {
-    if (event == Event::kClosing) events_.Closed();
+    if (event == Event::kClosing || event == Event::kGone) events_.Closed();
   }
 
  private:

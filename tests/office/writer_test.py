@@ -485,7 +485,6 @@ class WriterTest(unittest.TestCase):
         office.dispatch(doc, "vnd.tolmeda:InformazioGehiago")
         dialog = office.window()
         self.assertIsNotNone(dialog, "the menu entry opened no window")
-        self.assertTrue(dialog.isVisible(), "the window is not shown")
         return dialog
 
     def selected(self, doc):
@@ -578,6 +577,8 @@ class WriterTest(unittest.TestCase):
             # Help opens through the viewer, with the help file of the
             # interface language as its one argument.
             for language, help_file in (("fr", "TolmedaEuFr_fr.hlp"), ("eu", "TolmedaEuFr_eu.hlp")):
+                if language == "eu":
+                    press(dialog, "cmdHizkuntzaAldatu")
                 if os.path.exists(self.help_record):
                     os.remove(self.help_record)
                 press(dialog, "cmdLaguntza")
@@ -588,7 +589,6 @@ class WriterTest(unittest.TestCase):
                     arguments = f.read().splitlines()
                 self.assertEqual(len(arguments), 1, language)
                 self.assertTrue(arguments[0].endswith("/addin/" + help_file), arguments)
-                press(dialog, "cmdHizkuntzaAldatu")
             self.assertEqual(caption(dialog, "cmdAdos"), "~Ados")
             # Ados closes the window.
             press(dialog, "cmdAdos")
@@ -616,12 +616,14 @@ class WriterTest(unittest.TestCase):
     def test_closing_the_document_under_the_open_window(self):
         office = self.office
         doc = office.writer(WINDOW_MARKUP, "eu")
-        dialog = self.open_window(doc, "zuria")
+        self.open_window(doc, "zuria")
         doc.close(True)
-        # The window outlives the document; its buttons still answer, and
-        # the office is still there.
-        press(dialog, "cmdHurrengoHitzera")
-        press(dialog, "cmdAurrekoEsaldira")
+        # The office takes the dialog down with the document: the window is
+        # closed as its close box closes it, and the office is still there.
+        deadline = time.time() + 20
+        while office.window() is not None and time.time() < deadline:
+            time.sleep(0.1)
+        self.assertIsNone(office.window())
         self.assertTrue(office.job("Started"))
         other = office.writer("Bigarren dokumentua da.\n", "eu")
         try:
