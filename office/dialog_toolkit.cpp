@@ -217,7 +217,7 @@ Reference<css::beans::XPropertySet> add_control(const DialogParts& parts, const 
 
 // What a control or the window reported.
 enum class Event { kAction, kItem, kText, kFocus, kDoublePress, kRelease, kClosing, kActivated, kDeactivated,
-                   kMinimized, kNormalized, kGone };
+                   kMinimized, kNormalized };
 
 class DialogToolkit::View {
  public:
@@ -254,6 +254,7 @@ class DialogToolkit::View {
   }
 
   void show() {
+    if (gone_) remake();
     Reference<css::awt::XWindow> window(parts_.dialog, UNO_QUERY_THROW);
     if (!placed_) {
       placed_ = true;
@@ -268,6 +269,15 @@ class DialogToolkit::View {
   // Hides the dialog, stops its events and hands it back to the toolkit;
   // the view is gone afterwards.
   void let_go();
+  // A new dialog in place of one the office took down, showing what the old
+  // one showed.
+  void remake();
+  // Fills a new dialog with the view's controls and wires them.
+  virtual void build() = 0;
+  virtual void show_again() = 0;
+
+  // The dialog's window was disposed by the office.
+  bool gone_ = false;
 
   DialogToolkit& toolkit_;
   DialogParts parts_;
@@ -320,28 +330,14 @@ class DialogToolkit::View::Listener
   void SAL_CALL windowNormalized(const css::lang::EventObject&) override { send(Event::kNormalized, 0); }
   void SAL_CALL windowActivated(const css::lang::EventObject&) override { send(Event::kActivated, 0); }
   void SAL_CALL windowDeactivated(const css::lang::EventObject&) override { send(Event::kDeactivated, 0); }
-  // The window's own window went away under it (the office disposes it with
-  // the document it was opened from): the add-in hears that it was closed,
-  // once the office is done disposing.
+  // The office disposes the dialog's window with the document that was
+  // active when it was made: the view makes a new dialog the next time it is
+  // shown.
   void SAL_CALL disposing(const css::lang::EventObject&) override {
-    if (view_ == nullptr || !control_.empty()) return;
-    try {
-      rtl::Reference<Later> later(new Later(this));
-      css::awt::AsyncCallback::create(view_->toolkit_.context_)->addCallback(later.get(), Any());
-    } catch (const css::uno::Exception&) {
-    }
+    if (view_ != nullptr && control_.empty()) view_->gone_ = true;
   }
 
  private:
-  class Later : public cppu::WeakImplHelper1<css::awt::XCallback> {
-   public:
-    explicit Later(rtl::Reference<Listener> listener) : listener_(std::move(listener)) {}
-    void SAL_CALL notify(const Any&) override { listener_->send(Event::kGone, 0); }
-
-   private:
-    rtl::Reference<Listener> listener_;
-  };
-
   // The view may be gone when this returns: nothing touches it afterwards.
   void send(Event event, sal_Int32 value) {
     if (view_ != nullptr) view_->handle(control_, event, value);
@@ -372,6 +368,16 @@ void DialogToolkit::View::listen_to_window() {
   Reference<css::awt::XTopWindow>(parts_.dialog, UNO_QUERY_THROW)->addTopWindowListener(listener.get());
   Reference<css::lang::XComponent>(parts_.dialog->getPeer(), UNO_QUERY_THROW)
       ->addEventListener(static_cast<css::awt::XTopWindowListener*>(listener.get()));
+}
+
+void DialogToolkit::View::remake() {
+  for (auto& l : std::exchange(listeners_, {})) l->detach();
+  DialogParts fresh = make_dialog(toolkit_.context_, std::string());
+  toolkit_.released_.push_back(std::exchange(parts_, std::move(fresh)).dialog);
+  gone_ = false;
+  placed_ = false;
+  build();
+  show_again();
 }
 
 void DialogToolkit::View::let_go() {
@@ -422,11 +428,14 @@ class ConsultationDialog final : public DialogToolkit::View, public qui::Consult
  public:
   ConsultationDialog(DialogToolkit& toolkit, DialogParts parts, qui::ConsultationWindowEvents& events)
       : View(toolkit, std::move(parts)), events_(events) {
-    build();
-    wire();
+    ConsultationDialog::build();
   }
 
   void render(const qui::ConsultationWindowState& state) override {
+    if (gone_) {
+      state_ = state;
+      return;
+    }
     rendering_ = true;
     try {
       render_state(state);
@@ -454,9 +463,19 @@ class ConsultationDialog final : public DialogToolkit::View, public qui::Consult
 
  protected:
   void on_event(const std::string& control, Event event, sal_Int32 value) override;
+  void build() override {
+    place_controls();
+    wire();
+  }
+  void show_again() override {
+    focus_request_ = state_.focus_request;
+    const qui::ConsultationWindowState shown = state_;
+    state_ = {};
+    render(shown);
+  }
 
  private:
-  void build();
+  void place_controls();
   void wire();
   void render_state(const qui::ConsultationWindowState& state);
   void render_context_box(const qui::ContextBoxState& box);
@@ -472,7 +491,7 @@ class ConsultationDialog final : public DialogToolkit::View, public qui::Consult
   mutable Reference<css::awt::XFont> list_font_;
 };
 
-void ConsultationDialog::build() {
+void ConsultationDialog::place_controls() {
   const DialogUnits units(parts_.dialog);
   Reference<css::beans::XPropertySet> window = dialog_model();
   set(window, "Width", Any(units.x(qui::kConsultationClientWidth)));
@@ -631,7 +650,6 @@ void ConsultationDialog::on_event(const std::string& control, Event event, sal_I
       if (std::exchange(double_press_, false)) double_clicked();
       return;
     case Event::kClosing:
-    case Event::kGone:
       return events_.Closed();
     case Event::kMinimized:
       minimized_ = true;
@@ -756,7 +774,26 @@ class AboutDialog final : public DialogToolkit::View, public qui::AboutWindowVie
  public:
   AboutDialog(DialogToolkit& toolkit, DialogParts parts, const qui::AboutWindowContent& content,
               qui::AboutWindowEvents& events)
-      : View(toolkit, std::move(parts)), events_(events) {
+      : View(toolkit, std::move(parts)), events_(events), content_(content) {
+    AboutDialog::build();
+  }
+
+  void show_window() override {
+    try {
+      show();
+    } catch (const css::uno::Exception&) {
+    }
+  }
+  void unload() override { let_go(); }
+
+ protected:
+  void on_event(const std::string&, Event event, sal_Int32) override {
+    if (event == Event::kClosing) events_.Closed();
+  }
+  void show_again() override {}
+  void build() override {
+    const qui::AboutWindowContent& content = content_;
+    set(dialog_model(), "Title", Any(ou(content.title)));
     const DialogUnits units(parts_.dialog);
     auto window = dialog_model();
     set(window, "Width", Any(units.x_from_pixels(content.width)));
@@ -785,21 +822,9 @@ class AboutDialog final : public DialogToolkit::View, public qui::AboutWindowVie
     listen_to_window();
   }
 
-  void show_window() override {
-    try {
-      show();
-    } catch (const css::uno::Exception&) {
-    }
-  }
-  void unload() override { let_go(); }
-
- protected:
-  void on_event(const std::string&, Event event, sal_Int32) override {
-    if (event == Event::kClosing || event == Event::kGone) events_.Closed();
-  }
-
  private:
   qui::AboutWindowEvents& events_;
+  qui::AboutWindowContent content_;
 };
 
 // ---- The toolkit ------------------------------------------------------------------------

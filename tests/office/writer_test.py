@@ -204,6 +204,11 @@ class Office:
             raise AssertionError("nothing handles " + command)
         dispatch.dispatch(url, ())
 
+    def settle(self):
+        """Returns once the office has handled the events queued so far: a job
+        runs on the office's main thread, after them."""
+        self.job("Started")
+
     def window(self, name="consultation"):
         """The dialog of the add-in's window `name`, or None when not loaded."""
         return self.job("Window", Name=name)
@@ -287,6 +292,11 @@ def close_after_escape(doc, office, windows=()):
 def press(dialog, control):
     """Presses a button of a dialog as a screen reader does."""
     dialog.getControl(control).getAccessibleContext().doAccessibleAction(0)
+
+
+def press_and_settle(office, dialog, control):
+    press(dialog, control)
+    office.settle()
 
 
 def window_shows(dialog):
@@ -532,6 +542,7 @@ class WriterTest(unittest.TestCase):
                     dialog = self.open_window(doc, start)
                     for button in clicks:
                         press(dialog, button)
+                    office.settle()
                     shown = window_shows(dialog)
                     self.assertEqual(self.selected(doc), word)
                     self.assertEqual(shown["marked"].strip().lower(), word)
@@ -550,27 +561,28 @@ class WriterTest(unittest.TestCase):
         try:
             before = doc.Text.getString()
             dialog = self.open_window(doc, "zuria")
-            press(dialog, "karpetak_1")
+            press_and_settle(office, dialog, "karpetak_1")
             self.assertEqual(dialog.getModel().Step, 2, "the consult tab is not shown")
             self.assertEqual(window_shows(dialog)["lemmas"], [])
             self.assertFalse(dialog.getControl("cmdItzuli").getModel().Enabled)
             dialog.getControl("txtHitza").setText("  maison ")
+            office.settle()
             self.assertTrue(dialog.getControl("cmdItzuli").getModel().Enabled, "typing reached no one")
-            press(dialog, "optGazEus")
+            press_and_settle(office, dialog, "optGazEus")
             self.assertEqual(dialog.getControl("optGazEus").getModel().State, 1)
             self.assertEqual(dialog.getControl("optEusGaz").getModel().State, 0)
-            press(dialog, "cmdItzuli")
+            press_and_settle(office, dialog, "cmdItzuli")
             self.assertEqual(window_shows(dialog)["lemmas"], ["maison"])
-            press(dialog, "cmdGarbitu")
+            press_and_settle(office, dialog, "cmdGarbitu")
             self.assertEqual(dialog.getControl("txtHitza").getText(), "")
             self.assertEqual(window_shows(dialog)["lemmas"], [])
             # Back on the context tab the window reads Writer's selection again.
-            press(dialog, "karpetak_0")
+            press_and_settle(office, dialog, "karpetak_0")
             self.assertEqual(dialog.getModel().Step, 1)
             self.assertEqual(window_shows(dialog)["lemmas"], ["zuri"])
 
             # The language switch turns every caption to French and back.
-            press(dialog, "cmdHizkuntzaAldatu")
+            press_and_settle(office, dialog, "cmdHizkuntzaAldatu")
             self.assertEqual(caption(dialog, "cmdAdos"), "~Accepter")
             self.assertEqual(caption(dialog, "karpetak_1"), "Co~nsulter")
             self.assertEqual(dialog.getControl("cmdHurrengoHitzera").getModel().HelpText, "Aller au mot suivant")
@@ -578,10 +590,10 @@ class WriterTest(unittest.TestCase):
             # interface language as its one argument.
             for language, help_file in (("fr", "TolmedaEuFr_fr.hlp"), ("eu", "TolmedaEuFr_eu.hlp")):
                 if language == "eu":
-                    press(dialog, "cmdHizkuntzaAldatu")
+                    press_and_settle(office, dialog, "cmdHizkuntzaAldatu")
                 if os.path.exists(self.help_record):
                     os.remove(self.help_record)
-                press(dialog, "cmdLaguntza")
+                press_and_settle(office, dialog, "cmdLaguntza")
                 deadline = time.time() + 20
                 while not os.path.exists(self.help_record) and time.time() < deadline:
                     time.sleep(0.1)
@@ -591,7 +603,7 @@ class WriterTest(unittest.TestCase):
                 self.assertTrue(arguments[0].endswith("/addin/" + help_file), arguments)
             self.assertEqual(caption(dialog, "cmdAdos"), "~Ados")
             # Ados closes the window.
-            press(dialog, "cmdAdos")
+            press_and_settle(office, dialog, "cmdAdos")
             self.assertIsNone(office.window())
             self.assertEqual(doc.Text.getString(), before)
         finally:
@@ -618,21 +630,22 @@ class WriterTest(unittest.TestCase):
         doc = office.writer(WINDOW_MARKUP, "eu")
         self.open_window(doc, "zuria")
         doc.close(True)
-        # The office takes the dialog down with the document: the window is
-        # closed as its close box closes it, and the office is still there.
-        deadline = time.time() + 20
-        while office.window() is not None and time.time() < deadline:
-            time.sleep(0.1)
-        self.assertIsNone(office.window())
+        # The office takes the dialog down with the document; the add-in's
+        # window stays loaded, and its menu entry shows it again, alive, on
+        # another document.
         self.assertTrue(office.job("Started"))
-        other = office.writer("Bigarren dokumentua da.\n", "eu")
+        other = office.writer("Bigarren dokumentua da. Hemen.\n", "eu")
         try:
             office.place(other, 1, 0)
             office.dispatch(other, "vnd.tolmeda:InformazioGehiago")
-            self.assertEqual(window_shows(office.window())["sentence"], "Bigarren dokumentua da. ")
+            dialog = office.window()
+            self.assertEqual(window_shows(dialog)["sentence"], "Bigarren dokumentua da. ")
             self.assertEqual(self.selected(other), "bigarren")
+            press_and_settle(office, dialog, "cmdHurrengoHitzera")
+            self.assertEqual(self.selected(other), "dokumentua")
         finally:
             other.close(True)
+        self.assertEqual(list(office.job("Messages")), [])
 
     def test_install_command_refuses_what_it_cannot_do(self):
         tolmeda = os.path.join(self.args.bin, "tolmeda")
