@@ -89,6 +89,7 @@ Any argument(const Sequence<Any>& args, const char* name) {
 //   "Messages"           the message boxes shown, "title: text";
 //   "Log"                what went wrong in loading;
 //   "LastShown"          what the last drop-down to open showed (JSON);
+//   "EventMilliseconds"  how long the windows' last control event took;
 //   "Window"             the dialog of the window "Name" ("consultation",
 //                        "about") while the add-in has it loaded, or void;
 //   "Show"               the pop-up of the macro "Macro" as it stands (JSON);
@@ -138,6 +139,7 @@ class Startup : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServic
       if (dialogs == nullptr) return Any();
       return Any(name == "about" ? dialogs->about_dialog() : dialogs->consultation_dialog());
     }
+    if (command == "EventMilliseconds") return Any(host.dialogs() ? host.dialogs()->event_milliseconds() : 0.0);
     if (command == "Show") {
       OUString macro;
       argument(args, "Macro") >>= macro;

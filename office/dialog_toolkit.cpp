@@ -34,6 +34,7 @@
 #include <rtl/ref.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -229,11 +230,16 @@ class DialogToolkit::View {
   // A control's (or, with an empty name, the window's) event.
   void handle(const std::string& control, Event event, sal_Int32 value) {
     if (rendering_ || unloading_) return;
+    DialogToolkit& toolkit = toolkit_;
+    const auto begin = std::chrono::steady_clock::now();
     try {
       on_event(control, event, value);
     } catch (const css::uno::Exception&) {
       // The dialog went away under the event (the office is closing).
     }
+    // The view may be gone now: only the toolkit is used.
+    toolkit.event_milliseconds_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
   }
 
  protected:

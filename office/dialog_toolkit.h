@@ -3,10 +3,12 @@
 // the add-in's widget-free windows hand them and forward the controls' events
 // back, as the Qt widgets do on the desktop.
 //
-// Dialogs are modeless and have no parent window, so that closing a document
-// never takes a window of the add-in with it.  A view that the add-in lets go
-// is hidden at once and disposed at the next safe point (a new view, or
-// close_all()), never inside one of its own controls' events.
+// Dialogs are modeless and are made without a parent window; the office still
+// disposes a dialog's window with the document that was active when it was
+// made, so a view whose dialog went that way makes a new one the next time
+// the add-in shows it.  A view that the add-in lets go is hidden at once and
+// its dialog disposed at the next safe point (a new view, or close_all()),
+// never inside one of its own controls' events.
 #pragma once
 
 #include <com/sun/star/awt/XControl.hpp>
@@ -33,6 +35,10 @@ class DialogToolkit : public quorvane::ui::WindowToolkit {
   ::com::sun::star::uno::Reference<::com::sun::star::awt::XControl> consultation_dialog() const;
   ::com::sun::star::uno::Reference<::com::sun::star::awt::XControl> about_dialog() const;
 
+  // How long the last control event took to handle, the add-in's work
+  // included.
+  double event_milliseconds() const { return event_milliseconds_; }
+
   // Disposes the dialogs that were let go.  Call only outside the dialogs'
   // own events; the office calls it before it closes.
   void close_all();
@@ -44,6 +50,7 @@ class DialogToolkit : public quorvane::ui::WindowToolkit {
   void release(View* view, ::com::sun::star::uno::Reference<::com::sun::star::awt::XControl> dialog);
 
   ::com::sun::star::uno::Reference<::com::sun::star::uno::XComponentContext> context_;
+  double event_milliseconds_ = 0;
   View* consultation_ = nullptr;
   View* about_ = nullptr;
   // Dialogs hidden and waiting to be disposed.

@@ -56,14 +56,16 @@ def bench_navigation(office, runs):
             print("navigation: the window did not open")
             return
         for kind, forward, back, span in STEPS:
-            times = []
+            times, inside = [], []
             for run in range(runs):
                 for button in [forward] * span + [back] * span:
                     begin = time.perf_counter()
                     w.press(dialog, button)
                     times.append((time.perf_counter() - begin) * 1000)
-            print("navigation, one %-8s step: median %.2f ms, max %.1f ms (%d steps)" %
-                  (kind, statistics.median(times), max(times), len(times)))
+                    inside.append(office.job("EventMilliseconds"))
+            print("navigation, one %-8s step: median %.2f ms, max %.1f ms; handled inside the office median %.2f ms, "
+                  "max %.1f ms (%d steps)" % (kind, statistics.median(times), max(times), statistics.median(inside),
+                                             max(inside), len(times)))
         w.press(dialog, "cmdAdos")
     finally:
         doc.close(True)
