@@ -29,6 +29,8 @@ import zipfile
 
 SKIP = 77
 SOFFICE = "/usr/lib/libreoffice/program/soffice.bin"
+# Headless unless a script that wants windows sets it otherwise.
+SOFFICE_FLAGS = ["--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck"]
 # The exit status by which the office asks its launcher to start it again.
 RESTART = 81
 TOOLBAR = "private:resource/toolbar/addon_org.tolmeda.eufr.toolbar"
@@ -138,7 +140,7 @@ class Office:
         Office.count += 1
         self.pipe = "tolmeda_test_%d_%d" % (os.getpid(), Office.count)
         self.log = open(log, "ab")
-        command = [SOFFICE, "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck",
+        command = [SOFFICE] + SOFFICE_FLAGS + [
                    "-env:UserInstallation=" + uno.systemPathToFileUrl(profile),
                    "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe]
         local = uno.getComponentContext()
