@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "addin/host/exports.h"
 #include "platform/runtime_error.h"
 
 namespace office {
@@ -39,6 +40,20 @@ void AddInLoader::guarded(const char* event, Event&& run) {
   }
 }
 
+void AddInLoader::install_toolkit() {
+  try {
+    auto* version = library_->entry<QuorvaneWindowViewsVersionFunction>("QuorvaneWindowViewsVersion");
+    if (version() != quorvane::ui::kWindowViewsVersion) {
+      log_.push_back(path_ + " was built for other window views: its windows stay hidden");
+      return;
+    }
+    set_toolkit_ = library_->entry<QuorvaneSetWindowToolkitFunction>("QuorvaneSetWindowToolkit");
+    set_toolkit_(toolkit_);
+  } catch (const platform::RuntimeError&) {
+    set_toolkit_ = nullptr;  // a library without windows of its own
+  }
+}
+
 bool AddInLoader::connect(const std::shared_ptr<ph::Application>& application) {
   if (connect_) return true;
   try {
@@ -51,6 +66,7 @@ bool AddInLoader::connect(const std::shared_ptr<ph::Application>& application) {
       set_messages_ = nullptr;  // its messages then go to the standard error stream
     }
     if (set_messages_ != nullptr) set_messages_(&messages_);
+    if (toolkit_ != nullptr) install_toolkit();
     connect_.reset(create_connect());
     global_.reset(create_global());
     if (!connect_) throw std::runtime_error("the library made no connection object");
@@ -76,6 +92,9 @@ void AddInLoader::disconnect() {
     guarded("OnBeginShutdown", [&] { connect_->OnBeginShutdown(custom); });
     guarded("OnDisconnection", [&] { connect_->OnDisconnection(ph::DisconnectMode::kHostShutdown, custom); });
   }
+  // The windows still loaded go with the toolkit, before their code does.
+  if (set_toolkit_ != nullptr) guarded("Unloading the windows", [&] { set_toolkit_(nullptr); });
+  set_toolkit_ = nullptr;
   // Objects first, then the library that holds their code.
   connect_.reset();
   global_.reset();

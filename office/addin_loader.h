@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/ui/window_views.h"
 #include "platform/dynamic_library.h"
 #include "platform/host/addin.h"
 #include "platform/message_box.h"
@@ -27,6 +28,10 @@ class AddInLoader {
   // could not be loaded; a failing event is logged and the add-in stays
   // connected, as the host does.
   bool connect(const std::shared_ptr<platform::host::Application>& application);
+  // The toolkit that shows the add-in's windows (not owned; outlives the
+  // loader), installed when the library is loaded, if it was built against
+  // the same window views.  Set before connect().
+  void set_window_toolkit(quorvane::ui::WindowToolkit* toolkit) { toolkit_ = toolkit; }
   // Begin-shutdown and disconnection, then the objects and the library go.
   void disconnect();
   bool connected() const { return connect_ != nullptr; }
@@ -37,6 +42,7 @@ class AddInLoader {
   const std::vector<std::string>& log() const { return log_; }
 
  private:
+  void install_toolkit();
   template <typename Event>
   void guarded(const char* event, Event&& run);
 
@@ -46,6 +52,8 @@ class AddInLoader {
   std::unique_ptr<platform::host::AddInConnection> connect_;
   std::shared_ptr<platform::host::Dispatch> global_;
   platform::host::SetMessageBoxServiceFunction* set_messages_ = nullptr;
+  quorvane::ui::WindowToolkit* toolkit_ = nullptr;
+  void (*set_toolkit_)(quorvane::ui::WindowToolkit*) = nullptr;
   std::vector<std::string> log_;
 };
 

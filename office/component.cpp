@@ -32,6 +32,8 @@
 #include <vector>
 
 #include "hostsim/snapshot.h"
+#include "office/dialog_toolkit.h"
+#include "office/main_thread.h"
 #include "office/writer_host.h"
 
 namespace {
@@ -93,6 +95,9 @@ Any argument(const Sequence<Any>& args, const char* name) {
 //   "Messages"           the message boxes shown, "title: text";
 //   "Log"                what went wrong in loading;
 //   "LastShown"          what the last drop-down to open showed (JSON);
+//   "EventMilliseconds"  how long the windows' last control event took;
+//   "Window"             the dialog of the window "Name" ("consultation",
+//                        "about") while the add-in has it loaded, or void;
 //   "Show"               the pop-up of the macro "Macro" as it stands (JSON);
 //   "Popup"              runs the pop-up macro "Macro" for the document of
 //                        "Frame" and gives the pop-up's controls (JSON).
@@ -102,6 +107,17 @@ class Startup : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServic
   explicit Startup(Reference<XComponentContext> context) : context_(std::move(context)) {}
 
   Any SAL_CALL execute(const Sequence<css::beans::NamedValue>& arguments) override {
+    Any result;
+    office::run_on_main_thread(context_, [&] { result = run(arguments); });
+    return result;
+  }
+
+  OUString SAL_CALL getImplementationName() override { return OUString::createFromAscii(kStartupName); }
+  sal_Bool SAL_CALL supportsService(const OUString& name) override { return cppu::supportsService(this, name); }
+  Sequence<OUString> SAL_CALL getSupportedServiceNames() override { return names(kStartupName); }
+
+ private:
+  Any run(const Sequence<css::beans::NamedValue>& arguments) {
     Sequence<Any> args(arguments.getLength());
     for (sal_Int32 i = 0; i < arguments.getLength(); ++i) args[i] <<= arguments[i];
     office::WriterHost& host = office::WriterHost::instance();
@@ -123,6 +139,14 @@ class Startup : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServic
       return Any(Sequence<OUString>(lines.data(), static_cast<sal_Int32>(lines.size())));
     }
     if (command == "LastShown") return Any(ou(host.last_shown()));
+    if (command == "Window") {
+      OUString name;
+      argument(args, "Name") >>= name;
+      const office::DialogToolkit* dialogs = host.dialogs();
+      if (dialogs == nullptr) return Any();
+      return Any(name == "about" ? dialogs->about_dialog() : dialogs->consultation_dialog());
+    }
+    if (command == "EventMilliseconds") return Any(host.dialogs() ? host.dialogs()->event_milliseconds() : 0.0);
     if (command == "Show") {
       OUString macro;
       argument(args, "Macro") >>= macro;
@@ -143,11 +167,6 @@ class Startup : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServic
     return Any();
   }
 
-  OUString SAL_CALL getImplementationName() override { return OUString::createFromAscii(kStartupName); }
-  sal_Bool SAL_CALL supportsService(const OUString& name) override { return cppu::supportsService(this, name); }
-  Sequence<OUString> SAL_CALL getSupportedServiceNames() override { return names(kStartupName); }
-
- private:
   Reference<XComponentContext> context_;
 };
 
@@ -177,10 +196,12 @@ class Dispatch : public cppu::WeakImplHelper4<css::frame::XDispatchProvider, css
   }
 
   void SAL_CALL dispatch(const css::util::URL& url, const Sequence<css::beans::PropertyValue>&) override {
-    office::WriterHost& host = office::WriterHost::instance();
-    host.start(context_);
-    host.activate(frame_);
-    host.run_macro(macro_of(url.Complete));
+    office::run_on_main_thread(context_, [&] {
+      office::WriterHost& host = office::WriterHost::instance();
+      host.start(context_);
+      host.activate(frame_);
+      host.run_macro(macro_of(url.Complete));
+    });
   }
   // Every command is always available: the add-in says itself when it cannot
   // do something.
@@ -272,6 +293,9 @@ class Popup : public cppu::WeakImplHelper5<css::frame::XPopupMenuController, css
   // Runs the pop-up's macro, as opening it does in the host, and shows what
   // the add-in put in it.
   void fill() {
+    office::run_on_main_thread(context_, [this] { fill_here(); });
+  }
+  void fill_here() {
     if (!menu_.is()) return;
     menu_->clear();
     next_id_ = 1;

@@ -38,6 +38,7 @@
 #include <functional>
 
 #include "office/addin_loader.h"
+#include "office/dialog_toolkit.h"
 #include "office/languages.h"
 #include "office/writer_text.h"
 #include "platform/host/errors.h"
@@ -667,6 +668,8 @@ void WriterHost::start(const Reference<css::uno::XComponentContext>& context) {
   }
   messages_service = new OfficeMessages(*state_);
   loader_ = std::make_unique<AddInLoader>(addin_folder() + "/libquorvane.so", *messages_service);
+  dialogs_ = std::make_unique<DialogToolkit>(context);
+  loader_->set_window_toolkit(dialogs_.get());
   const auto begin = std::chrono::steady_clock::now();
   const double cpu_begin = thread_cpu_milliseconds();
   loader_->connect(application_);
@@ -678,6 +681,7 @@ void WriterHost::stop() {
   if (stopped_) return;
   stopped_ = true;
   if (loader_) loader_->disconnect();
+  if (dialogs_) dialogs_->close_all();
   state_->addins->remove_all();
 }
 

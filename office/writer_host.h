@@ -23,6 +23,7 @@ using ::com::sun::star::uno::Reference;
 
 struct HostState;
 class AddInLoader;
+class DialogToolkit;
 
 // What a macro gave back, or the error that ended it.
 struct MacroOutcome {
@@ -65,6 +66,8 @@ class WriterHost {
   // Messages shown, and a line of what went wrong in loading.
   const std::vector<platform::Message>& messages() const;
   std::vector<std::string> log() const;
+  // The dialogs that show the add-in's windows; null before start().
+  DialogToolkit* dialogs() const { return dialogs_.get(); }
   // The unpacked extension's folder, and the add-in's folder inside it.
   std::string extension_folder() const;
   std::string addin_folder() const;
@@ -74,6 +77,7 @@ class WriterHost {
   ~WriterHost();
   std::shared_ptr<HostState> state_;
   std::shared_ptr<platform::host::Application> application_;
+  std::unique_ptr<DialogToolkit> dialogs_;
   std::unique_ptr<AddInLoader> loader_;
   bool stopped_ = false;
   std::string last_shown_;

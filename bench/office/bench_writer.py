@@ -15,7 +15,12 @@ fresh profile, starts the office and reports:
   (the add-in's pop-up macro and the host's view of the result, measured
   from this program: one call across the office's bridge included), and the
   macro's own time, measured inside the office.
-Targets: drop-down under 30 ms, loading under 300 ms.
+- one navigation step of the consultation window (next/previous word and
+  sentence: Writer's selection moved, the sentence and the lists refilled),
+  a button pressed through the office's accessibility action from this
+  program, one call across the bridge included.
+Targets: drop-down under 30 ms, loading under 300 ms, navigation step under
+10 ms.
 """
 import argparse
 import os
@@ -34,6 +39,39 @@ WORDS = [
     ("Les maisons blanches sont belles.\n", "fr", 6),
     ("L'homme arrive.\n", "fr", 3),
 ]
+
+
+# Text to walk through: word steps go forward then back over the first
+# paragraph, sentence steps forward then back over all three.
+NAVIGATION_MARKUP = ("Etxe zuria ikusi dugu gaur goizean. Gizonak etorri dira herrira. Kale-garbitzailea ere bai.\n"
+                     "{{fr:Les maisons blanches sont belles. L'homme arrive à midi.}}\n")
+STEPS = [("word", "cmdHurrengoHitzera", "cmdAurrekoHitzera", 8), ("sentence", "cmdHurrengoEsaldira",
+                                                                 "cmdAurrekoEsaldira", 4)]
+
+
+def bench_navigation(office, runs):
+    doc = office.writer(NAVIGATION_MARKUP, "eu")
+    try:
+        office.place(doc, 1, 0)
+        office.dispatch(doc, "vnd.tolmeda:InformazioGehiago")
+        dialog = office.window()
+        if dialog is None:
+            print("navigation: the window did not open")
+            return
+        for kind, forward, back, span in STEPS:
+            times, inside = [], []
+            for run in range(runs):
+                for button in [forward] * span + [back] * span:
+                    begin = time.perf_counter()
+                    w.press(dialog, button)
+                    times.append((time.perf_counter() - begin) * 1000)
+                    inside.append(office.job("EventMilliseconds"))
+            print("navigation, one %-8s step: median %.2f ms, max %.1f ms; handled inside the office median %.2f ms, "
+                  "max %.1f ms (%d steps)" % (kind, statistics.median(times), max(times), statistics.median(inside),
+                                             max(inside), len(times)))
+        w.press(dialog, "cmdAdos")
+    finally:
+        doc.close(True)
 
 
 def with_data(oxt, data, out):
@@ -107,6 +145,7 @@ def main():
                   "max %.1f ms (%d runs)" % (word, statistics.median(times), max(times), statistics.median(inside),
                                              max(inside), args.runs))
             doc.close(True)
+        bench_navigation(office, max(1, args.runs // 4))
     finally:
         office.close()
     return 0

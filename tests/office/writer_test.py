@@ -6,8 +6,11 @@ group), installs the freshly built extension, opens Writer documents with
 Basque and French text (languages per paragraph and per span) and checks that
 the "Kontsulta" drop-down for the cursor lists what the in-memory host lists
 for the same text (`tolmeda popup --json`): one table of cases for both hosts.
-Then the real toolbar drop-down is opened by a posted click, documents and the
-office are closed, and an extension with a broken data file is tried.
+Then the real toolbar drop-down is opened by a posted click; the consultation
+window is opened from its menu entry and driven through its dialog's controls
+(buttons pressed through the office's accessibility actions, as a screen
+reader presses them); documents and the office are closed, and an extension
+with a broken data file is tried.
 
 Exit status 77 (skipped) when the office, its Python bridge or the extension
 is missing.  Needs /usr/bin/python3, whose `uno` module matches the office.
@@ -26,6 +29,8 @@ import zipfile
 
 SKIP = 77
 SOFFICE = "/usr/lib/libreoffice/program/soffice.bin"
+# Headless unless a script that wants windows sets it otherwise.
+SOFFICE_FLAGS = ["--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck"]
 # The exit status by which the office asks its launcher to start it again.
 RESTART = 81
 TOOLBAR = "private:resource/toolbar/addon_org.tolmeda.eufr.toolbar"
@@ -77,6 +82,38 @@ CASES = [
 ]
 
 
+# The consultation window's document: two Basque sentences, then a French
+# paragraph that ends the document without a full stop.
+WINDOW_MARKUP = "Etxe zuria ikusi dugu. Kale-garbitzailea etorri da.\n{{fr:La maison blanche}}\n"
+WINDOW_TEXT = "Etxe zuria ikusi dugu. Kale-garbitzailea etorri da.\nLa maison blanche"
+FIRST_SENTENCE = "Etxe zuria ikusi dugu. "
+SECOND_SENTENCE = "Kale-garbitzailea etorri da. "
+FRENCH_SENTENCE = "La maison blanche "
+
+# Navigation in the window: the word the cursor starts in, the buttons
+# pressed, then the word selected in Writer (trimmed, lower case), the
+# sentence in the context box and the first lemma listed.  The expected words
+# are the widget-free window's over the in-memory host for the same text.
+NAVIGATION = [
+    ("next word", "Etxe", ["cmdHurrengoHitzera"], "zuria", FIRST_SENTENCE, "zuri"),
+    ("next word passes the full stop", "dugu", ["cmdHurrengoHitzera"], "kale", SECOND_SENTENCE, "kale"),
+    ("previous word passes it back", "Kale", ["cmdAurrekoHitzera"], "dugu", FIRST_SENTENCE, None),
+    ("next sentence", "zuria", ["cmdHurrengoEsaldira"], "kale", SECOND_SENTENCE, "kale"),
+    ("previous sentence ends on its last word", "etorri", ["cmdAurrekoEsaldira"], "dugu", FIRST_SENTENCE, None),
+    ("into the next paragraph and language", "da.", ["cmdHurrengoHitzera"], "la", FRENCH_SENTENCE, None),
+    ("next word at the end of the document", "blanche", ["cmdHurrengoHitzera"], "blanche", FRENCH_SENTENCE,
+     "blanc"),
+    ("next sentence in the last sentence", "maison", ["cmdHurrengoEsaldira"], "maison", FRENCH_SENTENCE,
+     "maison"),
+    ("previous word at the start of the document", "Etxe", ["cmdAurrekoHitzera"], "etxe", FIRST_SENTENCE,
+     "etxe"),
+    ("previous sentence in the first sentence", "zuria", ["cmdAurrekoEsaldira"], "zuria", FIRST_SENTENCE,
+     "zuri"),
+    ("there and back", "ikusi", ["cmdHurrengoHitzera", "cmdHurrengoHitzera", "cmdAurrekoHitzera"], "dugu",
+     FIRST_SENTENCE, None),
+]
+
+
 def parse_markup(text, default):
     """Paragraphs as lists of (text, tag) runs."""
     paragraphs = []
@@ -106,7 +143,7 @@ class Office:
         Office.count += 1
         self.pipe = "tolmeda_test_%d_%d" % (os.getpid(), Office.count)
         self.log = open(log, "ab")
-        command = [SOFFICE, "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck",
+        command = [SOFFICE] + SOFFICE_FLAGS + [
                    "-env:UserInstallation=" + uno.systemPathToFileUrl(profile),
                    "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe]
         local = uno.getComponentContext()
@@ -160,6 +197,26 @@ class Office:
                 cursor.CharLocale = Locale(*LOCALES[tag], "")
                 text.insertString(cursor, body, False)
         return doc
+
+    def dispatch(self, doc, command):
+        """Runs a command as its menu entry does, through the frame's dispatch."""
+        frame = doc.CurrentController.Frame
+        url = uno.createUnoStruct("com.sun.star.util.URL")
+        url.Complete = command
+        _, url = self.create("com.sun.star.util.URLTransformer").parseStrict(url)
+        dispatch = frame.queryDispatch(url, "_self", 0)
+        if dispatch is None:
+            raise AssertionError("nothing handles " + command)
+        dispatch.dispatch(url, ())
+
+    def settle(self):
+        """Returns once the office has handled the events queued so far: a job
+        runs on the office's main thread, after them."""
+        self.job("Started")
+
+    def window(self, name="consultation"):
+        """The dialog of the add-in's window `name`, or None when not loaded."""
+        return self.job("Window", Name=name)
 
     def place(self, doc, offset, length):
         view = doc.CurrentController.ViewCursor
@@ -237,6 +294,51 @@ def close_after_escape(doc, office, windows=()):
                 raise
 
 
+def press(dialog, control):
+    """Presses a button of a dialog as a screen reader does."""
+    dialog.getControl(control).getAccessibleContext().doAccessibleAction(0)
+
+
+def press_and_settle(office, dialog, control):
+    press(dialog, control)
+    office.settle()
+
+
+def window_shows(dialog):
+    """The word marked in the context box, the sentence, and the lists."""
+    box = dialog.getControl("rtxtHitzaEtaIngurunea")
+    text, selection = box.getText(), box.getSelection()
+    model = lambda name: dialog.getControl(name).getModel()
+    return {"marked": text[selection.Min:selection.Max], "sentence": text,
+            "lemmas": list(model("cmbLema").StringItemList),
+            "categories": list(model("cmbKategoria").StringItemList),
+            "equivalents": list(model("lsbOrdainak").StringItemList)}
+
+
+def caption(dialog, control):
+    return dialog.getControl(control).getModel().Label
+
+
+def with_help_viewer(oxt, viewer, out):
+    """A copy of the extension whose settings open help files with `viewer`."""
+    with zipfile.ZipFile(oxt) as src, zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as dst:
+        settings = "addin/Quorvane.ini"
+        lines = []
+        for item in src.infolist():
+            if item.filename == settings:
+                lines = src.read(item).decode("utf-8").splitlines()
+            else:
+                dst.writestr(item, src.read(item))
+        kept, section = [], ""
+        for line in lines:
+            if line.strip().startswith("["):
+                section = line.strip()
+            if not (section == "[Help]" and line.strip().startswith("Viewer=")):
+                kept.append(line)
+        kept += ["[Help]", "Viewer=" + viewer]
+        dst.writestr(settings, "\n".join(kept) + "\n")
+
+
 def menu_items(menu):
     """A popup menu as the in-memory host's snapshot minus what a menu cannot show."""
     items, group = [], False
@@ -278,9 +380,18 @@ class WriterTest(unittest.TestCase):
         # Install into the fresh profile, then start again so that the office
         # reads the extension's toolbar, menu and start-up job as it starts.
         cls.office = None
+        # Help files open with a viewer that writes down what it was given.
+        cls.help_record = os.path.join(cls.work, "help-arguments.txt")
+        viewer = os.path.join(cls.work, "viewer.sh")
+        with open(viewer, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$@" > "%s.part" && mv "%s.part" "%s"\n' %
+                    ((cls.help_record,) * 3))
+        os.chmod(viewer, 0o755)
+        oxt = os.path.join(cls.work, "tolmeda.oxt")
+        with_help_viewer(cls.args.oxt, viewer, oxt)
         office = Office(cls.profile, cls.log)
         try:
-            office.install(cls.args.oxt)
+            office.install(oxt)
         finally:
             office.close()
         cls.office = Office(cls.profile, cls.log)
@@ -391,6 +502,165 @@ class WriterTest(unittest.TestCase):
         finally:
             close_after_escape(doc, office, [toolbox] if toolbox is not None else [])
 
+    def open_window(self, doc, word):
+        """Puts the cursor inside `word` and opens the window from its menu entry."""
+        office = self.office
+        office.place(doc, WINDOW_TEXT.index(word) + 1, 0)
+        office.dispatch(doc, "vnd.tolmeda:InformazioGehiago")
+        dialog = office.window()
+        self.assertIsNotNone(dialog, "the menu entry opened no window")
+        return dialog
+
+    def selected(self, doc):
+        return doc.CurrentController.ViewCursor.getString().strip().lower()
+
+    def test_window_opens_on_the_word_at_the_cursor(self):
+        office = self.office
+        doc = office.writer(WINDOW_MARKUP, "eu")
+        try:
+            before = doc.Text.getString()
+            dialog = self.open_window(doc, "zuria")
+            shown = window_shows(dialog)
+            self.assertEqual(shown["sentence"], FIRST_SENTENCE)
+            self.assertEqual(shown["marked"].strip(), "zuria")
+            self.assertEqual(shown["lemmas"], ["zuri"])
+            self.assertNotEqual(shown["equivalents"], [])
+            self.assertEqual(self.selected(doc), "zuria")
+            # Every control of the window is in place, on its tab.
+            for name in ("karpetak", "cmdAurrekoEsaldira", "cmdAurrekoHitzera", "cmdHurrengoHitzera",
+                         "cmdHurrengoEsaldira", "lblNorantzaEsaldiaEzk", "imgGeziaNorantza", "lblHitza", "txtHitza",
+                         "optEusGaz", "optGazEus", "cmdItzuli", "cmdGarbitu", "lblLema", "lblLemaKop", "cmbLema",
+                         "lblKategoria", "cmbKategoria", "lblOrdainak", "lsbOrdainak", "cmdAdos", "cmdLaguntza",
+                         "cmdHizkuntzaAldatu", "imgTolmeda"):
+                self.assertIsNotNone(dialog.getControl(name), name)
+            self.assertEqual(caption(dialog, "cmdAdos"), "~Ados")
+            self.assertEqual(dialog.getModel().Title, TITLE)
+            # Opening it again on another word shows that word in the same window.
+            office.place(doc, WINDOW_TEXT.index("maison") + 1, 0)
+            office.dispatch(doc, "vnd.tolmeda:InformazioGehiago")
+            self.assertEqual(office.window(), dialog)
+            self.assertEqual(window_shows(dialog)["lemmas"], ["maison"])
+            self.assertEqual(window_shows(dialog)["sentence"], FRENCH_SENTENCE)
+            self.assertEqual(doc.Text.getString(), before)
+        finally:
+            doc.close(True)
+        self.assertEqual(list(office.job("Messages")), [])
+
+    def test_navigation_moves_writers_selection_and_refills_the_lists(self):
+        office = self.office
+        doc = office.writer(WINDOW_MARKUP, "eu")
+        try:
+            before = doc.Text.getString()
+            for name, start, clicks, word, sentence, lemma in NAVIGATION:
+                with self.subTest(name):
+                    dialog = self.open_window(doc, start)
+                    for button in clicks:
+                        press(dialog, button)
+                    office.settle()
+                    shown = window_shows(dialog)
+                    self.assertEqual(self.selected(doc), word)
+                    self.assertEqual(shown["marked"].strip().lower(), word)
+                    self.assertEqual(shown["sentence"], sentence)
+                    if lemma is not None:
+                        self.assertEqual(shown["lemmas"][:1], [lemma])
+                        self.assertNotEqual(shown["equivalents"], [])
+            self.assertEqual(doc.Text.getString(), before)
+        finally:
+            doc.close(True)
+        self.assertEqual(list(office.job("Messages")), [])
+
+    def test_typed_word_tab_language_switch_and_help(self):
+        office = self.office
+        doc = office.writer(WINDOW_MARKUP, "eu")
+        try:
+            before = doc.Text.getString()
+            dialog = self.open_window(doc, "zuria")
+            press_and_settle(office, dialog, "karpetak_1")
+            self.assertEqual(dialog.getModel().Step, 2, "the consult tab is not shown")
+            self.assertEqual(window_shows(dialog)["lemmas"], [])
+            self.assertFalse(dialog.getControl("cmdItzuli").getModel().Enabled)
+            dialog.getControl("txtHitza").setText("  maison ")
+            office.settle()
+            self.assertTrue(dialog.getControl("cmdItzuli").getModel().Enabled, "typing reached no one")
+            press_and_settle(office, dialog, "optGazEus")
+            self.assertEqual(dialog.getControl("optGazEus").getModel().State, 1)
+            self.assertEqual(dialog.getControl("optEusGaz").getModel().State, 0)
+            press_and_settle(office, dialog, "cmdItzuli")
+            self.assertEqual(window_shows(dialog)["lemmas"], ["maison"])
+            press_and_settle(office, dialog, "cmdGarbitu")
+            self.assertEqual(dialog.getControl("txtHitza").getText(), "")
+            self.assertEqual(window_shows(dialog)["lemmas"], [])
+            # Back on the context tab the window reads Writer's selection again.
+            press_and_settle(office, dialog, "karpetak_0")
+            self.assertEqual(dialog.getModel().Step, 1)
+            self.assertEqual(window_shows(dialog)["lemmas"], ["zuri"])
+
+            # The language switch turns every caption to French and back.
+            press_and_settle(office, dialog, "cmdHizkuntzaAldatu")
+            self.assertEqual(caption(dialog, "cmdAdos"), "~Accepter")
+            self.assertEqual(caption(dialog, "karpetak_1"), "Co~nsulter")
+            self.assertEqual(dialog.getControl("cmdHurrengoHitzera").getModel().HelpText, "Aller au mot suivant")
+            # Help opens through the viewer, with the help file of the
+            # interface language as its one argument.
+            for language, help_file in (("fr", "TolmedaEuFr_fr.hlp"), ("eu", "TolmedaEuFr_eu.hlp")):
+                if language == "eu":
+                    press_and_settle(office, dialog, "cmdHizkuntzaAldatu")
+                if os.path.exists(self.help_record):
+                    os.remove(self.help_record)
+                press_and_settle(office, dialog, "cmdLaguntza")
+                deadline = time.time() + 20
+                while not os.path.exists(self.help_record) and time.time() < deadline:
+                    time.sleep(0.1)
+                with open(self.help_record) as f:
+                    arguments = f.read().splitlines()
+                self.assertEqual(len(arguments), 1, language)
+                self.assertTrue(arguments[0].endswith("/addin/" + help_file), arguments)
+            self.assertEqual(caption(dialog, "cmdAdos"), "~Ados")
+            # Ados closes the window.
+            press_and_settle(office, dialog, "cmdAdos")
+            self.assertIsNone(office.window())
+            self.assertEqual(doc.Text.getString(), before)
+        finally:
+            doc.close(True)
+        self.assertEqual(list(office.job("Messages")), [])
+
+    def test_about_window_opens_from_its_menu_entry(self):
+        office = self.office
+        doc = office.writer("Etxe zuria.\n", "eu")
+        try:
+            office.dispatch(doc, "vnd.tolmeda:Buruz")
+            dialog = office.window("about")
+            self.assertIsNotNone(dialog, "the menu entry opened no about window")
+            self.assertIn("Tolmeda EU/FR", caption(dialog, "Label1"))
+            for name in ("Image1", "Image2", "Image3"):
+                self.assertIsNotNone(dialog.getControl(name), name)
+            office.dispatch(doc, "vnd.tolmeda:Buruz")
+            self.assertEqual(office.window("about"), dialog, "a second about window was made")
+        finally:
+            doc.close(True)
+
+    def test_closing_the_document_under_the_open_window(self):
+        office = self.office
+        doc = office.writer(WINDOW_MARKUP, "eu")
+        self.open_window(doc, "zuria")
+        doc.close(True)
+        # The office takes the dialog down with the document; the add-in's
+        # window stays loaded, and its menu entry shows it again, alive, on
+        # another document.
+        self.assertTrue(office.job("Started"))
+        other = office.writer("Bigarren dokumentua da. Hemen.\n", "eu")
+        try:
+            office.place(other, 1, 0)
+            office.dispatch(other, "vnd.tolmeda:InformazioGehiago")
+            dialog = office.window()
+            self.assertEqual(window_shows(dialog)["sentence"], "Bigarren dokumentua da. ")
+            self.assertEqual(self.selected(other), "bigarren")
+            press_and_settle(office, dialog, "cmdHurrengoHitzera")
+            self.assertEqual(self.selected(other), "dokumentua")
+        finally:
+            other.close(True)
+        self.assertEqual(list(office.job("Messages")), [])
+
     def test_install_command_refuses_what_it_cannot_do(self):
         tolmeda = os.path.join(self.args.bin, "tolmeda")
         missing = subprocess.run([tolmeda, "office-install", "--shared", "--oxt", os.path.join(self.work, "none.oxt")],
@@ -419,6 +689,12 @@ class WriterTest(unittest.TestCase):
         self.assertEqual(json.loads(office.job("Show", Macro=TOOLBAR_MACRO)), [])
         self.assertNotEqual(json.loads(office.job("Show", Macro=MENU_MACRO)), [])
         second = office.writer("Bigarren dokumentua.\n", "eu")
+        # Both windows open as the office closes.
+        office.place(second, 1, 0)
+        office.dispatch(second, "vnd.tolmeda:InformazioGehiago")
+        office.dispatch(second, "vnd.tolmeda:Buruz")
+        self.assertIsNotNone(office.window())
+        self.assertIsNotNone(office.window("about"))
         self.assertEqual(office.close(), 0, "the office did not end cleanly")
         type(self).office = None
         with zipfile.ZipFile(path) as z:
