@@ -358,7 +358,13 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
 // passed by counts as the size of its tree of paths, an upper bound.  Only
 // when that bound leaves the budget in doubt are the subtrees passed by
 // counted exactly, by walking them as the general search would.
-void Kit::run_plain(std::uint32_t count, const NetworkSet& set, Direction direction, ResultCallback on_result) {
+//
+// Until the searches of a network have taken about as many steps as the
+// network has states and arcs, nothing is passed by: the table of lengths
+// that tells which states lead nowhere costs a pass over the whole network,
+// which a process that looks up a word or two never earns back.
+std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Direction direction,
+                             ResultCallback on_result) {
   const Network& net = set.lookup;
   const SearchTables& tables = set.search_tables[static_cast<std::size_t>(direction)];
   const SymbolId* input = tables.arc_inputs.data();
@@ -400,26 +406,29 @@ void Kit::run_plain(std::uint32_t count, const NetworkSet& set, Direction direct
   };
 
   steps = 1;
-  if (!within_budget()) return;
+  if (!within_budget()) return steps;
   PlainFrame* top = bottom;
   *top = {first_arc[0], first_arc[1], 0};
   if (count == 0 && final[0]) {
     report(top);
-    if (!go_on_) return;
+    if (!go_on_) return steps;
   }
   for (;;) {
     const std::uint32_t arc = next_followed(input, top->next, top->end, tokens[top->token]);
     if (arc == top->end) {
       steps += arc - top->next;
-      if (!within_budget()) return;
-      if (top == bottom) return;
+      if (!within_budget()) return steps;
+      if (top == bottom) return steps;
       --top;
       continue;
     }
     steps += arc - top->next + 1;  // the arcs read up to this one
-    if (!within_budget()) return;
+    if (!within_budget()) return steps;
     top->next = arc + 1;
-    if (top - bottom >= static_cast<std::ptrdiff_t>(kPathLimit)) return path_too_long();
+    if (top - bottom >= static_cast<std::ptrdiff_t>(kPathLimit)) {
+      path_too_long();
+      return steps;
+    }
     const std::uint32_t token = top->token + (input[arc] != kEpsilon ? 1 : 0);
     const std::uint32_t target = arcs[arc].target;
     if (lengths != nullptr && (lengths[target] & length_bit(count - token)) == 0) {
@@ -431,16 +440,16 @@ void Kit::run_plain(std::uint32_t count, const NetworkSet& set, Direction direct
         passed_list.emplace_back(target, token);
         if (passed_list.size() == kMaxPassed) count_passed();
       }
-      if (!within_budget()) return;
+      if (!within_budget()) return steps;
       continue;
     }
     ++steps;  // entering its state
-    if (!within_budget()) return;
+    if (!within_budget()) return steps;
     ++top;
     *top = {first_arc[target], first_arc[target + 1], token};
     if (token == count && final[target]) {
       report(top);
-      if (!go_on_) return;
+      if (!go_on_) return steps;
     }
   }
 }
@@ -507,8 +516,10 @@ int Kit::search(std::span<SymbolId> tokens, const NetworkSet& set, Direction dir
     std::uint32_t count = 0;
     if (fast_path_ && !net.compacted && !loop_limit_ && plain(tokens, count)) {
       SearchTables& tables = set.search_tables[static_cast<std::size_t>(direction)];
-      if (!tables.ready(net)) prepare_search(net, input_side(direction), kPathLimit, set.search_shape, tables);
-      run_plain(count, set, direction, on_result);
+      if (!tables.ready(net)) prepare_inputs(net, input_side(direction), tables);
+      if (tables.lengths_due(net)) prepare_lengths(net, kPathLimit, set.search_shape, tables);
+      const std::uint64_t steps = run_plain(count, set, direction, on_result);
+      if (!tables.lengths_tried) tables.unpruned_steps += std::min(steps, kSearchVisitBudget);
     } else if (!net.compacted) {
       StandardView view(net);
       run(view, tokens, set, direction, on_result);

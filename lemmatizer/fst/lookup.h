@@ -171,7 +171,9 @@ class Kit {
   // The same search for the common case: a standard network, no wildcard in
   // the tokens, no loop limit.  Gives the same results in the same order and
   // counts the same steps against the budget.
-  void run_plain(std::uint32_t count, const NetworkSet& set, Direction direction, ResultCallback on_result);
+  // Returns the steps it took (the subtrees passed by counted at most).
+  std::uint64_t run_plain(std::uint32_t count, const NetworkSet& set, Direction direction,
+                          ResultCallback on_result);
   bool plain(std::span<const SymbolId> tokens, std::uint32_t& count);
   struct PlainFrame;
   std::uint64_t subtree_steps(const NetworkSet& set, const SearchTables& tables, std::uint32_t state,
