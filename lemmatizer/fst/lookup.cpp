@@ -168,6 +168,7 @@ struct Kit::Frames {
   // not counted yet, as (state, token).
   std::unique_ptr<PlainFrame[]> plain{new PlainFrame[kPathLimit + 1]};
   std::vector<SymbolId> plain_tokens;
+  std::vector<std::uint64_t> plain_bits;
   std::unique_ptr<PlainFrame[]> counting;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> passed;
 };
@@ -351,8 +352,8 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
 // limit off, on the flat arrays of a standard network.
 //
 // It passes by a state from which no final state can be reached with as
-// many input symbols as there are tokens left: nothing below it can be a
-// result.  The budget still runs out where the general search's does.  The
+// many input symbols as there are tokens left, or from which no arc of the
+// next token's input can be read: nothing below it can be a result.  The budget still runs out where the general search's does.  The
 // steps are counted as there, one per state entered and one per arc read
 // (the arcs skipped between two arcs followed count as read), and a subtree
 // passed by counts as the size of its tree of paths, an upper bound.  Only
@@ -360,15 +361,15 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
 // counted exactly, by walking them as the general search would.
 //
 // Until the searches of a network have taken about as many steps as the
-// network has states and arcs, nothing is passed by: the table of lengths
-// that tells which states lead nowhere costs a pass over the whole network,
+// network has states and arcs, nothing is passed by: the table that tells which states lead nowhere costs a pass over the whole network,
 // which a process that looks up a word or two never earns back.
 std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Direction direction,
                              ResultCallback on_result) {
   const Network& net = set.lookup;
   const SearchTables& tables = set.search_tables[static_cast<std::size_t>(direction)];
   const SymbolId* input = tables.arc_inputs.data();
-  const std::uint32_t* lengths = tables.lengths.empty() ? nullptr : tables.lengths.data();
+  const Reach* reach = tables.reach.empty() ? nullptr : tables.reach.data();
+  const std::uint64_t* wanted = frames_->plain_bits.data();
   const std::uint32_t* bounds = set.search_shape.subtree_steps.data();
   const SymbolId* tokens = frames_->plain_tokens.data();
   const Arc* arcs = net.arcs.data();
@@ -431,7 +432,8 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
     }
     const std::uint32_t token = top->token + (input[arc] != kEpsilon ? 1 : 0);
     const std::uint32_t target = arcs[arc].target;
-    if (lengths != nullptr && (lengths[target] & length_bit(count - token)) == 0) {
+    if (reach != nullptr &&
+        ((reach[target].lengths & length_bit(count - token)) == 0 || (reach[target].first & wanted[token]) == 0)) {
       if (!limited) continue;
       if (bounds[target] == kUnknownSteps) {
         steps += subtree_steps(set, tables, target, token, budget - steps);
@@ -496,6 +498,11 @@ bool Kit::plain(std::span<const SymbolId> tokens, std::uint32_t& count) {
   std::vector<SymbolId>& copy = frames_->plain_tokens;
   copy.assign(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(n));
   copy.push_back(kEpsilon);
+  // The first-symbol bit each token wants of a state.
+  std::vector<std::uint64_t>& bits = frames_->plain_bits;
+  bits.resize(n + 1);
+  for (std::size_t i = 0; i < n; ++i) bits[i] = symbol_bit(tokens[i]);
+  bits[n] = kEndBit;
   count = static_cast<std::uint32_t>(n);
   return true;
 }
@@ -517,9 +524,9 @@ int Kit::search(std::span<SymbolId> tokens, const NetworkSet& set, Direction dir
     if (fast_path_ && !net.compacted && !loop_limit_ && plain(tokens, count)) {
       SearchTables& tables = set.search_tables[static_cast<std::size_t>(direction)];
       if (!tables.ready(net)) prepare_inputs(net, input_side(direction), tables);
-      if (tables.lengths_due(net)) prepare_lengths(net, kPathLimit, set.search_shape, tables);
+      if (tables.reach_due(net)) prepare_reach(net, kPathLimit, set.search_shape, tables);
       const std::uint64_t steps = run_plain(count, set, direction, on_result);
-      if (!tables.lengths_tried) tables.unpruned_steps += std::min(steps, kSearchVisitBudget);
+      if (!tables.reach_tried) tables.unpruned_steps += std::min(steps, kSearchVisitBudget);
     } else if (!net.compacted) {
       StandardView view(net);
       run(view, tokens, set, direction, on_result);

@@ -39,9 +39,9 @@ void prepare_inputs(const Network& net, Side input_side, SearchTables& tables) {
   std::fill(inputs + n, inputs + n + kInputPadding, kNoSymbol);
 }
 
-void prepare_lengths(const Network& net, std::size_t path_limit, SearchShape& shape, SearchTables& tables) {
-  tables.lengths_tried = true;
-  tables.lengths.clear();
+void prepare_reach(const Network& net, std::size_t path_limit, SearchShape& shape, SearchTables& tables) {
+  tables.reach_tried = true;
+  tables.reach.clear();
   if (shape.known && shape.subtree_steps.empty()) return;
   const std::vector<std::uint32_t> order = topological_order(net);
   const std::size_t states = net.final.size();
@@ -55,8 +55,8 @@ void prepare_lengths(const Network& net, std::size_t path_limit, SearchShape& sh
   std::vector<std::uint32_t> height(find_shape ? states : 0, 0);
   if (find_shape) shape.subtree_steps.assign(states, 0);
   std::uint32_t* steps = shape.subtree_steps.data();
-  tables.lengths.assign(states, 0);
-  std::uint32_t* lengths = tables.lengths.data();
+  tables.reach.assign(states, Reach{});
+  Reach* reach = tables.reach.data();
   const SymbolId* inputs = tables.arc_inputs.data();
   const Arc* arcs = net.arcs.data();
   const std::uint32_t* first_arc = net.first_arc.data();
@@ -64,23 +64,30 @@ void prepare_lengths(const Network& net, std::size_t path_limit, SearchShape& sh
   for (std::size_t i = states; i-- > 0;) {
     const std::uint32_t s = order[i];
     std::uint32_t mask = net.final[s] ? 1 : 0;
+    std::uint64_t first = kEndBit;
     std::uint32_t h = 0;
     std::uint32_t n = 1;
     for (std::uint32_t a = first_arc[s]; a < first_arc[s + 1]; ++a) {
       const std::uint32_t t = arcs[a].target;
-      const std::uint32_t after = lengths[t];
-      mask |= inputs[a] == kEpsilon ? after : (after << 1) | (after & kOrMore);
+      const std::uint32_t after = reach[t].lengths;
+      if (inputs[a] == kEpsilon) {
+        mask |= after;
+        first |= reach[t].first;
+      } else {
+        mask |= (after << 1) | (after & kOrMore);
+        first |= symbol_bit(inputs[a]);
+      }
       if (find_shape) {
         h = std::max(h, height[t] + 1);
         n = saturating_add(n, std::uint64_t{steps[t]} + 1);
       }
     }
-    lengths[s] = mask;
+    reach[s] = {first, mask};
     if (find_shape) {
       if (h > path_limit) {
         shape.known = true;
         shape.subtree_steps.clear();
-        tables.lengths.clear();
+        tables.reach.clear();
         return;
       }
       height[s] = h;

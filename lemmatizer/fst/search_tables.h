@@ -28,25 +28,39 @@ struct SearchShape {
   std::vector<std::uint32_t> subtree_steps;
 };
 
+// What a search entered at a state can still meet.
+struct Reach {
+  // Bit symbol_bit(x) set when an arc of input x can be read from the state
+  // after arcs of empty input only; and kEndBit.
+  std::uint64_t first = 0;
+  // Bit r set when a final state can be reached from the state reading
+  // exactly r input symbols (bit kLengthsOrMore: that many or more).
+  std::uint32_t lengths = 0;
+};
+
+// The bit of an input symbol in a mask of first symbols; symbols may share
+// one.  Bit 0 is every state's: the one the end of the input wants.
+inline constexpr std::uint64_t kEndBit = 1;
+inline std::uint64_t symbol_bit(SymbolId s) { return std::uint64_t{2} << (static_cast<std::uint16_t>(s) % 63); }
+
 // The arcs of a network by their input side in one direction.
 struct SearchTables {
   // The input-side symbol of every arc, in arc order, then kInputPadding
   // entries of kNoSymbol.
   std::vector<SymbolId> arc_inputs;
-  // For each state, bit r set when a final state can be reached from it
-  // reading exactly r input symbols (bit kLengthsOrMore: that many or
-  // more).  Empty until made, and when the shape's subtree_steps is.
-  std::vector<std::uint32_t> lengths;
-  // Whether lengths were made (or found impossible to make).
-  bool lengths_tried = false;
-  // Steps taken by the searches that ran before lengths were made.
+  // What can follow each state.  Empty until made, and when the shape's
+  // subtree_steps is.
+  std::vector<Reach> reach;
+  // Whether reach was made (or found impossible to make).
+  bool reach_tried = false;
+  // Steps taken by the searches that ran before reach was made.
   std::uint64_t unpruned_steps = 0;
 
   bool ready(const Network& net) const { return arc_inputs.size() == net.arcs.size() + kInputPadding; }
-  // Making lengths costs about one pass over the network: it pays once the
+  // Making reach costs about one pass over the network: it pays once the
   // searches without them have taken as many steps.
-  bool lengths_due(const Network& net) const {
-    return !lengths_tried && unpruned_steps >= net.arcs.size() + net.final.size();
+  bool reach_due(const Network& net) const {
+    return !reach_tried && unpruned_steps >= net.arcs.size() + net.final.size();
   }
 };
 
@@ -58,8 +72,8 @@ inline std::uint32_t length_bit(std::uint32_t remaining) {
 // Fills the arc inputs of `tables` for the standard network `net` searched
 // on `input_side`.
 void prepare_inputs(const Network& net, Side input_side, SearchTables& tables);
-// Fills `shape` (once) and the lengths of `tables`, whose arc inputs are
+// Fills `shape` (once) and the reach of `tables`, whose arc inputs are
 // ready.
-void prepare_lengths(const Network& net, std::size_t path_limit, SearchShape& shape, SearchTables& tables);
+void prepare_reach(const Network& net, std::size_t path_limit, SearchShape& shape, SearchTables& tables);
 
 }  // namespace vastrel::fst
