@@ -168,7 +168,6 @@ struct Kit::Frames {
   // not counted yet, as (state, token).
   std::unique_ptr<PlainFrame[]> plain{new PlainFrame[kPathLimit + 1]};
   std::vector<SymbolId> plain_tokens;
-  std::vector<std::uint64_t> plain_bits;
   std::unique_ptr<PlainFrame[]> counting;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> passed;
 };
@@ -369,7 +368,6 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
   const SearchTables& tables = set.search_tables[static_cast<std::size_t>(direction)];
   const SymbolId* input = tables.arc_inputs.data();
   const Reach* reach = tables.reach.empty() ? nullptr : tables.reach.data();
-  const std::uint64_t* wanted = frames_->plain_bits.data();
   const std::uint32_t* bounds = set.search_shape.subtree_steps.data();
   const SymbolId* tokens = frames_->plain_tokens.data();
   const Arc* arcs = net.arcs.data();
@@ -416,33 +414,39 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
   }
   for (;;) {
     const std::uint32_t arc = next_followed(input, top->next, top->end, tokens[top->token]);
+    // The budget is checked where it can change what is seen: before a
+    // state is entered (so before a result) and at the end.  Between two
+    // checks the search only reads the arcs of the states on its path.
     if (arc == top->end) {
       steps += arc - top->next;
-      if (!within_budget()) return steps;
-      if (top == bottom) return steps;
+      if (top == bottom) {
+        within_budget();
+        return steps;
+      }
       --top;
       continue;
     }
     steps += arc - top->next + 1;  // the arcs read up to this one
-    if (!within_budget()) return steps;
     top->next = arc + 1;
     if (top - bottom >= static_cast<std::ptrdiff_t>(kPathLimit)) {
+      if (!within_budget()) return steps;
       path_too_long();
       return steps;
     }
     const std::uint32_t token = top->token + (input[arc] != kEpsilon ? 1 : 0);
     const std::uint32_t target = arcs[arc].target;
     if (reach != nullptr &&
-        ((reach[target].lengths & length_bit(count - token)) == 0 || (reach[target].first & wanted[token]) == 0)) {
+        ((reach[target].lengths & length_bit(count - token)) == 0 ||
+         (reach[target].first & symbol_bit(tokens[token])) == 0)) {
       if (!limited) continue;
       if (bounds[target] == kUnknownSteps) {
+        if (!within_budget()) return steps;
         steps += subtree_steps(set, tables, target, token, budget - steps);
       } else {
         passed += bounds[target];
         passed_list.emplace_back(target, token);
         if (passed_list.size() == kMaxPassed) count_passed();
       }
-      if (!within_budget()) return steps;
       continue;
     }
     ++steps;  // entering its state
@@ -498,11 +502,6 @@ bool Kit::plain(std::span<const SymbolId> tokens, std::uint32_t& count) {
   std::vector<SymbolId>& copy = frames_->plain_tokens;
   copy.assign(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(n));
   copy.push_back(kEpsilon);
-  // The first-symbol bit each token wants of a state.
-  std::vector<std::uint64_t>& bits = frames_->plain_bits;
-  bits.resize(n + 1);
-  for (std::size_t i = 0; i < n; ++i) bits[i] = symbol_bit(tokens[i]);
-  bits[n] = kEndBit;
   count = static_cast<std::uint32_t>(n);
   return true;
 }

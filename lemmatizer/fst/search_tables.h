@@ -39,9 +39,10 @@ struct Reach {
 };
 
 // The bit of an input symbol in a mask of first symbols; symbols may share
-// one.  Bit 0 is every state's: the one the end of the input wants.
+// one.  Bit 0, the empty symbol's (which marks the end of the input), is
+// set for every state.
 inline constexpr std::uint64_t kEndBit = 1;
-inline std::uint64_t symbol_bit(SymbolId s) { return std::uint64_t{2} << (static_cast<std::uint16_t>(s) % 63); }
+inline std::uint64_t symbol_bit(SymbolId s) { return std::uint64_t{1} << (static_cast<std::uint16_t>(s) & 63); }
 
 // The arcs of a network by their input side in one direction.
 struct SearchTables {
