@@ -131,10 +131,14 @@ inline std::uint32_t next_followed(const SymbolId* input, std::uint32_t pos, std
 #if defined(__SSE2__)
   const __m128i wanted = _mm_set1_epi16(token);
   const __m128i empty = _mm_setzero_si128();
-  for (; pos < end; pos += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + pos));
-    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, wanted), _mm_cmpeq_epi16(v, empty))));
-    if (end - pos < 8) hits &= (1u << (2 * (end - pos))) - 1;
+  auto hits_at = [&](std::uint32_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, wanted), _mm_cmpeq_epi16(v, empty))));
+  };
+  for (; end - pos >= 8; pos += 8)
+    if (const unsigned hits = hits_at(pos)) return pos + (static_cast<unsigned>(__builtin_ctz(hits)) >> 1);
+  if (pos < end) {
+    const unsigned hits = hits_at(pos) & ((1u << (2 * (end - pos))) - 1);
     if (hits != 0) return pos + (static_cast<unsigned>(__builtin_ctz(hits)) >> 1);
   }
   return end;
@@ -672,7 +676,10 @@ int path_to_text(std::span<const Label> path, Side side, char* out, int cap) {
       out[length] = '\0';
       return cap;
     }
-    std::memcpy(out + length, name.data(), name.size());
+    if (name.size() == 1)
+      out[length] = name[0];
+    else
+      std::memcpy(out + length, name.data(), name.size());
     length += name.size();
   }
   out[length] = '\0';
