@@ -433,10 +433,16 @@ class Reader {
       const bool last = (b & f::kArcLast) != 0;
       const std::uint8_t final_bit = (b & f::kArcFinal) ? 1 : 0;
       std::uint64_t label = b & ((1u << f::kArcFirstLabelBits) - 1);
-      while (b & f::kArcMore) {
+      // Most labels take one byte more at most: no ceiling to mind there.
+      if (b & f::kArcMore) {
         if (p == end) out_of_bytes();
         b = *p++;
-        label = push_bits(label, b);
+        label = (label << 7) | (b & 0x7F);
+        while (b & f::kArcMore) {
+          if (p == end) out_of_bytes();
+          b = *p++;
+          label = push_bits(label, b);
+        }
       }
       if (label >= label_count) fail("Label out of range", static_cast<std::int64_t>(label));
       if (states >= UINT32_MAX) {
@@ -454,10 +460,15 @@ class Reader {
       } else {
         b = *p++;
         std::uint64_t n = b & 0x3F;
-        while (b & 0x80) {
+        if (b & 0x80) {
           if (p == end) out_of_bytes();
           b = *p++;
-          n = push_bits(n, b);
+          n = (n << 7) | (b & 0x7F);
+          while (b & 0x80) {
+            if (p == end) out_of_bytes();
+            b = *p++;
+            n = push_bits(n, b);
+          }
         }
         if (n < states) {
           target = static_cast<std::uint32_t>(n);
