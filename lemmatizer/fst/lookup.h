@@ -72,9 +72,10 @@ struct NetworkSet {
   InputTable generation_input;  // upper side of the lookup network
   InputTable analysis_input;    // lower side of the last network
   std::vector<std::uint8_t> blocking;  // by symbol id
-  // What the search of a standard lookup network reads, made on the first
-  // search: its shape, and its arcs by input in each direction (analysis,
-  // then generation).
+  // What the search of a standard lookup network reads: its shape, and its
+  // arcs by input in each direction (analysis, then generation).  The arc
+  // inputs are made on the first search, the rest once searches have taken
+  // about as many steps as it costs.
   mutable SearchShape search_shape;
   mutable std::array<SearchTables, 2> search_tables;
 
