@@ -355,8 +355,8 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
 // limit off, on the flat arrays of a standard network.
 //
 // It passes by a state from which no final state can be reached with as
-// many input symbols as there are tokens left, or from which no arc of the
-// next token's input can be read: nothing below it can be a result.  The budget still runs out where the general search's does.  The
+// many input symbols as there are tokens left: nothing below it can be a
+// result.  The budget still runs out where the general search's does.  The
 // steps are counted as there, one per state entered and one per arc read
 // (the arcs skipped between two arcs followed count as read), and a subtree
 // passed by counts as the size of its tree of paths, an upper bound.  Only
@@ -439,9 +439,7 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
     }
     const std::uint32_t token = top->token + (input[arc] != kEpsilon ? 1 : 0);
     const std::uint32_t target = arcs[arc].target;
-    if (reach != nullptr &&
-        ((reach[target].lengths & length_bit(count - token)) == 0 ||
-         (reach[target].first & symbol_bit(tokens[token])) == 0)) {
+    if (reach != nullptr && (reach[target].lengths & length_bit(count - token)) == 0) {
       if (!limited) continue;
       if (bounds[target] == kUnknownSteps) {
         if (!within_budget()) return steps;

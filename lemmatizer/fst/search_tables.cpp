@@ -64,25 +64,18 @@ void prepare_reach(const Network& net, std::size_t path_limit, SearchShape& shap
   for (std::size_t i = states; i-- > 0;) {
     const std::uint32_t s = order[i];
     std::uint32_t mask = net.final[s] ? 1 : 0;
-    std::uint64_t first = kEndBit;
     std::uint32_t h = 0;
     std::uint32_t n = 1;
     for (std::uint32_t a = first_arc[s]; a < first_arc[s + 1]; ++a) {
       const std::uint32_t t = arcs[a].target;
       const std::uint32_t after = reach[t].lengths;
-      if (inputs[a] == kEpsilon) {
-        mask |= after;
-        first |= reach[t].first;
-      } else {
-        mask |= (after << 1) | (after & kOrMore);
-        first |= symbol_bit(inputs[a]);
-      }
+      mask |= inputs[a] == kEpsilon ? after : (after << 1) | (after & kOrMore);
       if (find_shape) {
         h = std::max(h, height[t] + 1);
         n = saturating_add(n, std::uint64_t{steps[t]} + 1);
       }
     }
-    reach[s] = {first, mask};
+    reach[s].lengths = mask;
     if (find_shape) {
       if (h > path_limit) {
         shape.known = true;

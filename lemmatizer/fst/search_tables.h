@@ -30,19 +30,10 @@ struct SearchShape {
 
 // What a search entered at a state can still meet.
 struct Reach {
-  // Bit symbol_bit(x) set when an arc of input x can be read from the state
-  // after arcs of empty input only; and kEndBit.
-  std::uint64_t first = 0;
   // Bit r set when a final state can be reached from the state reading
   // exactly r input symbols (bit kLengthsOrMore: that many or more).
   std::uint32_t lengths = 0;
 };
-
-// The bit of an input symbol in a mask of first symbols; symbols may share
-// one.  Bit 0, the empty symbol's (which marks the end of the input), is
-// set for every state.
-inline constexpr std::uint64_t kEndBit = 1;
-inline std::uint64_t symbol_bit(SymbolId s) { return std::uint64_t{1} << (static_cast<std::uint16_t>(s) & 63); }
 
 // The arcs of a network by their input side in one direction.
 struct SearchTables {
