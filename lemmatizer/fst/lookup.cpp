@@ -131,10 +131,14 @@ inline std::uint32_t next_followed(const SymbolId* input, std::uint32_t pos, std
 #if defined(__SSE2__)
   const __m128i wanted = _mm_set1_epi16(token);
   const __m128i empty = _mm_setzero_si128();
-  for (; pos < end; pos += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + pos));
-    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, wanted), _mm_cmpeq_epi16(v, empty))));
-    if (end - pos < 8) hits &= (1u << (2 * (end - pos))) - 1;
+  auto hits_at = [&](std::uint32_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, wanted), _mm_cmpeq_epi16(v, empty))));
+  };
+  for (; end - pos >= 8; pos += 8)
+    if (const unsigned hits = hits_at(pos)) return pos + (static_cast<unsigned>(__builtin_ctz(hits)) >> 1);
+  if (pos < end) {
+    const unsigned hits = hits_at(pos) & ((1u << (2 * (end - pos))) - 1);
     if (hits != 0) return pos + (static_cast<unsigned>(__builtin_ctz(hits)) >> 1);
   }
   return end;
@@ -358,11 +362,16 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
 // passed by counts as the size of its tree of paths, an upper bound.  Only
 // when that bound leaves the budget in doubt are the subtrees passed by
 // counted exactly, by walking them as the general search would.
-void Kit::run_plain(std::uint32_t count, const NetworkSet& set, Direction direction, ResultCallback on_result) {
+//
+// Until the searches of a network have taken about as many steps as the
+// network has states and arcs, nothing is passed by: the table that tells which states lead nowhere costs a pass over the whole network,
+// which a process that looks up a word or two never earns back.
+std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Direction direction,
+                             ResultCallback on_result) {
   const Network& net = set.lookup;
   const SearchTables& tables = set.search_tables[static_cast<std::size_t>(direction)];
   const SymbolId* input = tables.arc_inputs.data();
-  const std::uint32_t* lengths = tables.lengths.empty() ? nullptr : tables.lengths.data();
+  const Reach* reach = tables.reach.empty() ? nullptr : tables.reach.data();
   const std::uint32_t* bounds = set.search_shape.subtree_steps.data();
   const SymbolId* tokens = frames_->plain_tokens.data();
   const Arc* arcs = net.arcs.data();
@@ -400,47 +409,55 @@ void Kit::run_plain(std::uint32_t count, const NetworkSet& set, Direction direct
   };
 
   steps = 1;
-  if (!within_budget()) return;
+  if (!within_budget()) return steps;
   PlainFrame* top = bottom;
   *top = {first_arc[0], first_arc[1], 0};
   if (count == 0 && final[0]) {
     report(top);
-    if (!go_on_) return;
+    if (!go_on_) return steps;
   }
   for (;;) {
     const std::uint32_t arc = next_followed(input, top->next, top->end, tokens[top->token]);
+    // The budget is checked where it can change what is seen: before a
+    // state is entered (so before a result) and at the end.  Between two
+    // checks the search only reads the arcs of the states on its path.
     if (arc == top->end) {
       steps += arc - top->next;
-      if (!within_budget()) return;
-      if (top == bottom) return;
+      if (top == bottom) {
+        within_budget();
+        return steps;
+      }
       --top;
       continue;
     }
     steps += arc - top->next + 1;  // the arcs read up to this one
-    if (!within_budget()) return;
     top->next = arc + 1;
-    if (top - bottom >= static_cast<std::ptrdiff_t>(kPathLimit)) return path_too_long();
+    if (top - bottom >= static_cast<std::ptrdiff_t>(kPathLimit)) {
+      if (!within_budget()) return steps;
+      path_too_long();
+      return steps;
+    }
     const std::uint32_t token = top->token + (input[arc] != kEpsilon ? 1 : 0);
     const std::uint32_t target = arcs[arc].target;
-    if (lengths != nullptr && (lengths[target] & length_bit(count - token)) == 0) {
+    if (reach != nullptr && (reach[target].lengths & length_bit(count - token)) == 0) {
       if (!limited) continue;
       if (bounds[target] == kUnknownSteps) {
+        if (!within_budget()) return steps;
         steps += subtree_steps(set, tables, target, token, budget - steps);
       } else {
         passed += bounds[target];
         passed_list.emplace_back(target, token);
         if (passed_list.size() == kMaxPassed) count_passed();
       }
-      if (!within_budget()) return;
       continue;
     }
     ++steps;  // entering its state
-    if (!within_budget()) return;
+    if (!within_budget()) return steps;
     ++top;
     *top = {first_arc[target], first_arc[target + 1], token};
     if (token == count && final[target]) {
       report(top);
-      if (!go_on_) return;
+      if (!go_on_) return steps;
     }
   }
 }
@@ -507,8 +524,10 @@ int Kit::search(std::span<SymbolId> tokens, const NetworkSet& set, Direction dir
     std::uint32_t count = 0;
     if (fast_path_ && !net.compacted && !loop_limit_ && plain(tokens, count)) {
       SearchTables& tables = set.search_tables[static_cast<std::size_t>(direction)];
-      if (!tables.ready(net)) prepare_search(net, input_side(direction), kPathLimit, set.search_shape, tables);
-      run_plain(count, set, direction, on_result);
+      if (!tables.ready(net)) prepare_inputs(net, input_side(direction), tables);
+      if (tables.reach_due(net)) prepare_reach(net, kPathLimit, set.search_shape, tables);
+      const std::uint64_t steps = run_plain(count, set, direction, on_result);
+      if (!tables.reach_tried) tables.unpruned_steps += std::min(steps, kSearchVisitBudget);
     } else if (!net.compacted) {
       StandardView view(net);
       run(view, tokens, set, direction, on_result);
@@ -655,7 +674,10 @@ int path_to_text(std::span<const Label> path, Side side, char* out, int cap) {
       out[length] = '\0';
       return cap;
     }
-    std::memcpy(out + length, name.data(), name.size());
+    if (name.size() == 1)
+      out[length] = name[0];
+    else
+      std::memcpy(out + length, name.data(), name.size());
     length += name.size();
   }
   out[length] = '\0';

@@ -72,9 +72,10 @@ struct NetworkSet {
   InputTable generation_input;  // upper side of the lookup network
   InputTable analysis_input;    // lower side of the last network
   std::vector<std::uint8_t> blocking;  // by symbol id
-  // What the search of a standard lookup network reads, made on the first
-  // search: its shape, and its arcs by input in each direction (analysis,
-  // then generation).
+  // What the search of a standard lookup network reads: its shape, and its
+  // arcs by input in each direction (analysis, then generation).  The arc
+  // inputs are made on the first search, the rest once searches have taken
+  // about as many steps as it costs.
   mutable SearchShape search_shape;
   mutable std::array<SearchTables, 2> search_tables;
 
@@ -171,7 +172,9 @@ class Kit {
   // The same search for the common case: a standard network, no wildcard in
   // the tokens, no loop limit.  Gives the same results in the same order and
   // counts the same steps against the budget.
-  void run_plain(std::uint32_t count, const NetworkSet& set, Direction direction, ResultCallback on_result);
+  // Returns the steps it took (the subtrees passed by counted at most).
+  std::uint64_t run_plain(std::uint32_t count, const NetworkSet& set, Direction direction,
+                          ResultCallback on_result);
   bool plain(std::span<const SymbolId> tokens, std::uint32_t& count);
   struct PlainFrame;
   std::uint64_t subtree_steps(const NetworkSet& set, const SearchTables& tables, std::uint32_t state,

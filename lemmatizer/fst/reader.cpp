@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "format.h"
 
 namespace vastrel::fst {
@@ -400,73 +402,122 @@ class Reader {
   // count the arcs of each state, and once to put each in its place.  Memory
   // then stays near what the network itself takes, at most about 17 bytes per
   // byte of arcs read, instead of holding every arc twice with its source.
+  // One pass over the arcs of a standard network, from the reading place.
+  // Counting: appends the final mark and a zero count of every state made,
+  // and counts each state's arcs into first_arc[s + 1].  Placing (the same
+  // bytes again, so nothing can fail): stores each arc at first_arc[s], which
+  // moves on by one.  Returns the number of arcs.
+  template <bool kPlace>
+  std::size_t walk_arcs(Network& net, std::vector<std::uint8_t>& final, std::vector<std::uint32_t>& stack) {
+    const std::uint8_t* p = pos_;
+    const std::uint8_t* const end = end_;
+    const std::uint64_t label_count = net.labels.size();
+    std::uint32_t* first_arc = net.first_arc.data();
+    Arc* const arcs = net.arcs.data();
+    const auto fail = [&](const char* message, std::int64_t value) {
+      pos_ = p;
+      error(message, "get_arc", value);
+    };
+    const auto out_of_bytes = [&]() {
+      pos_ = p;
+      end_of_file();
+    };
+    std::size_t states = 1;
+    std::size_t arcs_read = 0;
+    stack.assign(1, 0);
+    while (!stack.empty()) {
+      const std::uint32_t current = stack.back();
+      if (p == end) out_of_bytes();
+      std::uint8_t b = *p++;
+      if (!(b & f::kArcStart)) fail("Bad arc", b);
+      const bool last = (b & f::kArcLast) != 0;
+      const std::uint8_t final_bit = (b & f::kArcFinal) ? 1 : 0;
+      std::uint64_t label = b & ((1u << f::kArcFirstLabelBits) - 1);
+      // Most labels take one byte more at most: no ceiling to mind there.
+      if (b & f::kArcMore) {
+        if (p == end) out_of_bytes();
+        b = *p++;
+        label = (label << 7) | (b & 0x7F);
+        while (b & f::kArcMore) {
+          if (p == end) out_of_bytes();
+          b = *p++;
+          label = push_bits(label, b);
+        }
+      }
+      if (label >= label_count) fail("Label out of range", static_cast<std::int64_t>(label));
+      if (states >= UINT32_MAX) {
+        pos_ = p;
+        error("Out of memory", step_, 0);
+      }
+      if (p == end) out_of_bytes();
+      std::uint32_t target;
+      bool made = false;
+      if (*p & f::kArcStart) {
+        target = static_cast<std::uint32_t>(states);
+        made = true;
+        if (last) stack.pop_back();
+        stack.push_back(target);
+      } else {
+        b = *p++;
+        std::uint64_t n = b & 0x3F;
+        if (b & 0x80) {
+          if (p == end) out_of_bytes();
+          b = *p++;
+          n = (n << 7) | (b & 0x7F);
+          while (b & 0x80) {
+            if (p == end) out_of_bytes();
+            b = *p++;
+            n = push_bits(n, b);
+          }
+        }
+        if (n < states) {
+          target = static_cast<std::uint32_t>(n);
+        } else if (n == states) {
+          target = static_cast<std::uint32_t>(states);
+          made = true;
+        } else {
+          fail("no state at loc", static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
+        }
+        if (last) stack.pop_back();
+      }
+      if (made) {
+        ++states;
+        if constexpr (!kPlace) {
+          final.push_back(final_bit);
+          net.first_arc.push_back(0);
+          first_arc = net.first_arc.data();
+        }
+      }
+      if constexpr (kPlace) {
+        arcs[first_arc[current]++] = {static_cast<std::uint32_t>(label), target};
+      } else {
+        ++first_arc[current + 1];
+      }
+      ++arcs_read;
+    }
+    pos_ = p;
+    return arcs_read;
+  }
+
   bool read_arcs(Network& net, std::int64_t state_count, std::int64_t arc_count, bool counts_checked) {
     step_ = "GET_ARCS_AND_STATES";
     std::vector<std::uint8_t> final{static_cast<std::uint8_t>((net.flags & f::kFlagStartFinal) ? 1 : 0)};
-    // Pass 1 counts into first_arc[s + 1]; pass 2 uses first_arc[s] as the
-    // place of the next arc of state s, which leaves it at the start of s + 1.
+    // Counting makes first_arc[s + 1] the number of arcs of state s; placing
+    // uses first_arc[s] as the place of the next arc of s, which leaves it at
+    // the start of s + 1.
     std::vector<std::uint32_t>& first_arc = net.first_arc;
     first_arc.assign(2, 0);
     std::size_t arcs_read = 0;
-    const auto walk = [&](bool place) {
-      std::size_t states = 1;
-      std::vector<std::uint32_t> stack{0};
-      while (!stack.empty()) {
-        const std::uint32_t current = stack.back();
-        std::uint8_t b = byte();
-        if (!(b & f::kArcStart)) error("Bad arc", "get_arc", b);
-        const bool last = (b & f::kArcLast) != 0;
-        const std::uint8_t final_bit = (b & f::kArcFinal) ? 1 : 0;
-        std::uint64_t label = b & ((1u << f::kArcFirstLabelBits) - 1);
-        while (b & f::kArcMore) {
-          b = byte();
-          label = push_bits(label, b);
-        }
-        if (label >= net.labels.size()) error("Label out of range", "get_arc", static_cast<std::int64_t>(label));
-        if (states >= UINT32_MAX) error("Out of memory", step_, 0);
-        std::uint32_t target;
-        bool made = false;
-        if (peek() & f::kArcStart) {
-          target = static_cast<std::uint32_t>(states);
-          made = true;
-          if (last) stack.pop_back();
-          stack.push_back(target);
-        } else {
-          const std::uint64_t n = unsigned_number();
-          if (n < states) {
-            target = static_cast<std::uint32_t>(n);
-          } else if (n == states) {
-            target = static_cast<std::uint32_t>(states);
-            made = true;
-          } else {
-            error("no state at loc", "get_arc", static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
-          }
-          if (last) stack.pop_back();
-        }
-        if (made) {
-          ++states;
-          if (!place) {
-            final.push_back(final_bit);
-            first_arc.push_back(0);
-          }
-        }
-        if (place) {
-          net.arcs[first_arc[current]++] = {static_cast<std::uint32_t>(label), target};
-        } else {
-          ++first_arc[current + 1];
-          ++arcs_read;
-        }
-      }
-    };
     if (arc_count > 0) {
       final.reserve(affordable(state_count));
       first_arc.reserve(affordable(state_count) + 1);
+      std::vector<std::uint32_t> stack;
       const std::uint8_t* const arcs_start = pos_;
-      walk(false);
+      arcs_read = walk_arcs<false>(net, final, stack);
       for (std::size_t s = 1; s < first_arc.size(); ++s) first_arc[s] += first_arc[s - 1];
       net.arcs.resize(arcs_read);
       pos_ = arcs_start;
-      walk(true);
+      walk_arcs<true>(net, final, stack);
       for (std::size_t s = first_arc.size() - 1; s > 0; --s) first_arc[s] = first_arc[s - 1];
       first_arc[0] = 0;
     }
@@ -652,6 +703,19 @@ bool read_whole_file(std::FILE* file, std::vector<std::uint8_t>& bytes) {
   std::uint8_t chunk[1 << 16];
   bool ok = true;
   try {
+    // A regular file is read straight into place at its size; whatever
+    // follows (a file that grew, a pipe) in chunks.
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      bytes.resize(static_cast<std::size_t>(info.st_size));
+      const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file);
+      if (n < bytes.size()) {
+        bytes.resize(n);
+        ok = !std::ferror(file);
+        std::fclose(file);
+        return ok;
+      }
+    }
     for (;;) {
       const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
       bytes.insert(bytes.end(), chunk, chunk + n);

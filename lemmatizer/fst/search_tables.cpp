@@ -27,52 +27,67 @@ std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(kUnknownSteps, a + b));
 }
 
-void find_shape(const Network& net, const std::vector<std::uint32_t>& order, std::size_t path_limit,
-                SearchShape& shape) {
-  shape.known = true;
-  const std::size_t states = net.final.size();
-  if (order.size() != states) return;
-  // Longest path from each state, in labels; the steps of its tree of paths.
-  std::vector<std::uint32_t> height(states, 0);
-  std::vector<std::uint32_t> steps(states, 0);
-  for (std::size_t i = states; i-- > 0;) {
-    const std::uint32_t s = order[i];
-    std::uint32_t h = 0;
-    std::uint32_t n = 1;
-    for (std::uint32_t a = net.first_arc[s]; a < net.first_arc[s + 1]; ++a) {
-      const std::uint32_t t = net.arcs[a].target;
-      h = std::max(h, height[t] + 1);
-      n = saturating_add(n, std::uint64_t{steps[t]} + 1);
-    }
-    if (h > path_limit) return;
-    height[s] = h;
-    steps[s] = n;
-  }
-  shape.subtree_steps = std::move(steps);
-}
-
 }  // namespace
 
-void prepare_search(const Network& net, Side input_side, std::size_t path_limit, SearchShape& shape,
-                    SearchTables& tables) {
-  tables.arc_inputs.assign(net.arcs.size() + kInputPadding, kNoSymbol);
-  for (std::size_t a = 0; a < net.arcs.size(); ++a) tables.arc_inputs[a] = net.labels[net.arcs[a].label].on(input_side);
-  tables.lengths.clear();
+void prepare_inputs(const Network& net, Side input_side, SearchTables& tables) {
+  const std::size_t n = net.arcs.size();
+  tables.arc_inputs.resize(n + kInputPadding);
+  SymbolId* inputs = tables.arc_inputs.data();
+  const Arc* arcs = net.arcs.data();
+  const Label* labels = net.labels.data();
+  for (std::size_t a = 0; a < n; ++a) inputs[a] = labels[arcs[a].label].on(input_side);
+  std::fill(inputs + n, inputs + n + kInputPadding, kNoSymbol);
+}
+
+void prepare_reach(const Network& net, std::size_t path_limit, SearchShape& shape, SearchTables& tables) {
+  tables.reach_tried = true;
+  tables.reach.clear();
   if (shape.known && shape.subtree_steps.empty()) return;
   const std::vector<std::uint32_t> order = topological_order(net);
-  if (!shape.known) find_shape(net, order, path_limit, shape);
-  if (shape.subtree_steps.empty()) return;
-  tables.lengths.assign(net.final.size(), 0);
-  for (std::size_t i = order.size(); i-- > 0;) {
+  const std::size_t states = net.final.size();
+  if (order.size() != states) {
+    shape.known = true;
+    shape.subtree_steps.clear();
+    return;
+  }
+  const bool find_shape = !shape.known;
+  // Longest path from each state, in labels, while the shape is found.
+  std::vector<std::uint32_t> height(find_shape ? states : 0, 0);
+  if (find_shape) shape.subtree_steps.assign(states, 0);
+  std::uint32_t* steps = shape.subtree_steps.data();
+  tables.reach.assign(states, Reach{});
+  Reach* reach = tables.reach.data();
+  const SymbolId* inputs = tables.arc_inputs.data();
+  const Arc* arcs = net.arcs.data();
+  const std::uint32_t* first_arc = net.first_arc.data();
+  constexpr std::uint32_t kOrMore = std::uint32_t{1} << kLengthsOrMore;
+  for (std::size_t i = states; i-- > 0;) {
     const std::uint32_t s = order[i];
     std::uint32_t mask = net.final[s] ? 1 : 0;
-    for (std::uint32_t a = net.first_arc[s]; a < net.first_arc[s + 1]; ++a) {
-      const std::uint32_t after = tables.lengths[net.arcs[a].target];
-      constexpr std::uint32_t kOrMore = std::uint32_t{1} << kLengthsOrMore;
-      mask |= tables.arc_inputs[a] == kEpsilon ? after : (after << 1) | (after & kOrMore);
+    std::uint32_t h = 0;
+    std::uint32_t n = 1;
+    for (std::uint32_t a = first_arc[s]; a < first_arc[s + 1]; ++a) {
+      const std::uint32_t t = arcs[a].target;
+      const std::uint32_t after = reach[t].lengths;
+      mask |= inputs[a] == kEpsilon ? after : (after << 1) | (after & kOrMore);
+      if (find_shape) {
+        h = std::max(h, height[t] + 1);
+        n = saturating_add(n, std::uint64_t{steps[t]} + 1);
+      }
     }
-    tables.lengths[s] = mask;
+    reach[s].lengths = mask;
+    if (find_shape) {
+      if (h > path_limit) {
+        shape.known = true;
+        shape.subtree_steps.clear();
+        tables.reach.clear();
+        return;
+      }
+      height[s] = h;
+      steps[s] = n;
+    }
   }
+  shape.known = true;
 }
 
 }  // namespace vastrel::fst

@@ -28,17 +28,32 @@ struct SearchShape {
   std::vector<std::uint32_t> subtree_steps;
 };
 
+// What a search entered at a state can still meet.
+struct Reach {
+  // Bit r set when a final state can be reached from the state reading
+  // exactly r input symbols (bit kLengthsOrMore: that many or more).
+  std::uint32_t lengths = 0;
+};
+
 // The arcs of a network by their input side in one direction.
 struct SearchTables {
   // The input-side symbol of every arc, in arc order, then kInputPadding
   // entries of kNoSymbol.
   std::vector<SymbolId> arc_inputs;
-  // For each state, bit r set when a final state can be reached from it
-  // reading exactly r input symbols (bit kLengthsOrMore: that many or
-  // more).  Empty when the shape's subtree_steps is.
-  std::vector<std::uint32_t> lengths;
+  // What can follow each state.  Empty until made, and when the shape's
+  // subtree_steps is.
+  std::vector<Reach> reach;
+  // Whether reach was made (or found impossible to make).
+  bool reach_tried = false;
+  // Steps taken by the searches that ran before reach was made.
+  std::uint64_t unpruned_steps = 0;
 
   bool ready(const Network& net) const { return arc_inputs.size() == net.arcs.size() + kInputPadding; }
+  // Making reach costs about one pass over the network: it pays once the
+  // searches without them have taken as many steps.
+  bool reach_due(const Network& net) const {
+    return !reach_tried && unpruned_steps >= net.arcs.size() + net.final.size();
+  }
 };
 
 // The bit of `remaining` input symbols in a lengths mask.
@@ -46,9 +61,11 @@ inline std::uint32_t length_bit(std::uint32_t remaining) {
   return std::uint32_t{1} << (remaining < kLengthsOrMore ? remaining : kLengthsOrMore);
 }
 
-// Fills `shape` (once) and `tables` for the standard network `net` searched
+// Fills the arc inputs of `tables` for the standard network `net` searched
 // on `input_side`.
-void prepare_search(const Network& net, Side input_side, std::size_t path_limit, SearchShape& shape,
-                    SearchTables& tables);
+void prepare_inputs(const Network& net, Side input_side, SearchTables& tables);
+// Fills `shape` (once) and the reach of `tables`, whose arc inputs are
+// ready.
+void prepare_reach(const Network& net, std::size_t path_limit, SearchShape& shape, SearchTables& tables);
 
 }  // namespace vastrel::fst
