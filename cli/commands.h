@@ -12,6 +12,7 @@ inline constexpr int kExitSuccess = 0;  // found, done
 inline constexpr int kExitNotFound = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitFailure = 3;  // the add-in's data could not be loaded
+inline constexpr int kExitOutput = 4;   // the standard output could not be written
 
 using Arguments = std::vector<std::string>;
 
@@ -31,9 +32,9 @@ int run_office_uninstall(const Arguments& arguments, std::ostream& out, std::ost
 
 // Every subcommand, in the order the help lists them.
 inline const Command kCommands[] = {
-    {"lemmatize", "[--eu|--fr] [--json] WORD",
+    {"lemmatize", "[--eu|--fr] [--json] WORD|-",
      "print the candidate list of a word: its lemmas and its variants (default --eu: Basque)", run_lemmatize},
-    {"lookup", "[--eu|--fr] [--json] WORD",
+    {"lookup", "[--eu|--fr] [--json] WORD|-",
      "lemmatize a word and list what the consultation window shows for it (default --eu: Basque to French)",
      run_lookup},
     {"register", "[--registry FILE] [--unregister] [LIBRARY]",

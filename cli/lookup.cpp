@@ -1,9 +1,11 @@
-// tolmeda lookup [--eu|--fr] [--json] WORD
+// tolmeda lookup [--eu|--fr] [--json] WORD|-
 //
-// Loads the lemmatizers and the dictionary engine of the add-in's folder and
-// prints what the consultation window lists for a typed word: each lemma
-// found, its categories (with their full names) and, under each category, its
-// lines with the window's separators; or the window's not-found line.
+// Loads the lemmatizer and the dictionary direction of the word's language
+// from the add-in's folder and prints what the consultation window lists for
+// a typed word: each lemma found, its categories (with their full names) and,
+// under each category, its lines with the window's separators; or the
+// window's not-found line.  With "-", one word a line from standard input
+// (batch.h); in text each word's result ends with an empty line.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "addin/core/globals.h"
 #include "addin/core/indizeak.h"
 #include "addin/ui/consultation.h"
+#include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/word_command.h"
 #include "platform/runtime_error.h"
@@ -21,7 +24,7 @@
 namespace tolmeda::cli {
 namespace {
 
-constexpr char kUsage[] = "usage: tolmeda lookup [--eu|--fr] [--json] WORD\n";
+constexpr char kUsage[] = "usage: tolmeda lookup [--eu|--fr] [--json] WORD|-\n";
 
 struct CategoryLines {
   std::string category;
@@ -87,29 +90,9 @@ void print_json(const WordArguments& word, const std::vector<LemmaLines>& lemmas
   out << "]}\n";
 }
 
-}  // namespace
-
-int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-  WordArguments word;
-  if (!parse_word_arguments(arguments, "lookup", kUsage, err, &word)) return kExitUsage;
-
-  // The add-in's order: the lemmatizers, then the engine, then the tables.
-  LemmatizerSession lemmatizers;
-  auto& dictionaries = quorvane::core::indizeak_instance();
-  try {
-    dictionaries.Kargatu();
-  } catch (const platform::RuntimeError& e) {
-    err << "tolmeda: " << e.description() << '\n';
-    return kExitFailure;
-  }
-  if (!dictionaries.Kargatuak()) {
-    err << "tolmeda: the dictionary engine could not load the dictionaries of " << quorvane::core::addin_folder()
-        << '\n';
-    return kExitFailure;
-  }
-  quorvane::core::kategoriak_instance().Kargatu();
-
-  quorvane::ui::Consultation consultation;
+// Consults one word as the window's typed-word lookup does and prints it;
+// whether a lemma of it has an entry.
+bool look_up_word(const WordArguments& word, quorvane::ui::Consultation& consultation, std::ostream& out) {
   consultation.consult_typed_word(word.word, word.basque);
   const bool found = !consultation.view().cmbLema.items.empty();
   const std::vector<std::string> not_found = found ? std::vector<std::string>{} : consultation.view().lsbOrdainak.lines;
@@ -121,6 +104,51 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
   } else {
     for (const auto& line : not_found) out << line << '\n';
   }
+  return found;
+}
+
+}  // namespace
+
+int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+  WordArguments word;
+  if (!parse_word_arguments(arguments, "lookup", kUsage, err, &word)) return kExitUsage;
+
+  // The add-in's order: the lemmatizer, then the engine, then the tables;
+  // only what the word's direction needs.
+  LemmatizerSession lemmatizer(word.language());
+  auto& dictionaries = quorvane::core::indizeak_instance();
+  try {
+    if (!dictionaries.load_direction(quorvane::core::lookup_direction(word.language()))) {
+      err << "tolmeda: the dictionary engine could not load the dictionaries of " << quorvane::core::addin_folder()
+          << '\n';
+      return kExitFailure;
+    }
+  } catch (const platform::RuntimeError& e) {
+    err << "tolmeda: " << e.description() << '\n';
+    return kExitFailure;
+  }
+  quorvane::core::kategoriak_instance().Kargatu();
+
+  quorvane::ui::Consultation consultation;
+  int status = kExitSuccess;
+  if (!word.batch) {
+    status = look_up_word(word, consultation, out) ? kExitSuccess : kExitNotFound;
+  } else {
+    // Each result ends with an empty line: a result itself has none.
+    status = run_batch(
+        0, out, err,
+        [&](std::string_view typed, std::ostream& o) {
+          WordArguments one = word;
+          one.word = typed;
+          const bool found = look_up_word(one, consultation, o);
+          if (!word.json) o << '\n';
+          return found;
+        },
+        [&](std::size_t line, LineProblem problem, std::ostream& o) {
+          print_refusal(line, problem, word.json, o);
+          if (!word.json) o << '\n';
+        });
+  }
 
   quorvane::core::kategoriak_instance().deskargatu();
   try {
@@ -129,7 +157,7 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
     err << "tolmeda: " << e.description() << '\n';
   }
   if (dictionaries.Kargatuak()) err << "tolmeda: the dictionary engine did not release the dictionaries\n";
-  return found ? kExitSuccess : kExitNotFound;
+  return status;
 }
 
 }  // namespace tolmeda::cli

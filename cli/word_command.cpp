@@ -25,6 +25,10 @@ bool parse_word_arguments(const Arguments& arguments, const char* command, const
       ++directions;
     } else if (!options_done && argument == "--json") {
       parsed->json = true;
+    } else if (!options_done && argument == "-") {
+      parsed->batch = true;
+      parsed->word = argument;
+      ++words;
     } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
       err << "tolmeda " << command << ": unknown option " << argument << '\n' << usage;
       return false;
@@ -40,8 +44,10 @@ bool parse_word_arguments(const Arguments& arguments, const char* command, const
   return true;
 }
 
-LemmatizerSession::LemmatizerSession() { quorvane::core::load_lemmatizers(); }
+LemmatizerSession::LemmatizerSession(std::int32_t language) : language_(language) {
+  quorvane::core::load_lemmatizer(language_);
+}
 
-LemmatizerSession::~LemmatizerSession() { quorvane::core::release_lemmatizers(); }
+LemmatizerSession::~LemmatizerSession() { quorvane::core::release_lemmatizer(language_); }
 
 }  // namespace tolmeda::cli
