@@ -68,6 +68,20 @@ std::string replace_each(std::string_view text, const Table& table, const std::a
 }  // namespace
 
 std::string encode_word(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // No letter of the table: only capitals change.
+    std::string coded;
+    coded.reserve(text.size() + 4);
+    for (const char c : text) {
+      if (c >= 'A' && c <= 'Z') {
+        coded.push_back('9');
+        coded.push_back(static_cast<char>(c - 'A' + 'a'));
+      } else {
+        coded.push_back(c);
+      }
+    }
+    return coded;
+  }
   std::string marked;
   marked.reserve(text.size() + 4);
   for (platform::Utf8Reader r(text); !r.done();) {
@@ -86,6 +100,7 @@ std::string encode_word(std::string_view text) {
 
 std::string decode_word(std::string_view coded) {
   const std::string text = replace_each(coded, kDecode, kDecodeStarts);
+  if (text.find('9') == std::string::npos) return text;
   std::string out;
   out.reserve(text.size());
   bool capital = false;

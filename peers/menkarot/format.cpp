@@ -1,5 +1,6 @@
 #include "peers/menkarot/format.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -40,10 +41,20 @@ std::string_view control_byte_problem(std::string_view text) {
 }  // namespace
 
 std::uint64_t fnv1a64(std::string_view bytes) {
+  constexpr std::uint64_t kPrime = 0x100000001b3ULL;
   std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001b3ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    // Little-endian whatever the machine, so that files move between machines.
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    h ^= word;
+    h *= kPrime;
+  }
+  for (; i < bytes.size(); ++i) {
+    h ^= static_cast<unsigned char>(bytes[i]);
+    h *= kPrime;
   }
   return h;
 }
