@@ -46,7 +46,14 @@ std::string utf8_from_cp1252(std::string_view bytes) {
   if (is_ascii(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  for (char c : bytes) append_utf8(out, cp1252_to_code_point(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t ascii = i;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    out.append(bytes.substr(i, ascii - i));
+    if (ascii == bytes.size()) break;
+    append_utf8(out, cp1252_to_code_point(static_cast<unsigned char>(bytes[ascii])));
+    i = ascii + 1;
+  }
   return out;
 }
 
