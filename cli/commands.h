@@ -178,12 +178,12 @@ inline constexpr ExitStatus kOfficeStatuses[] = {
 // Every subcommand, in the order the help lists them.
 inline constexpr Command kCommands[] = {
     {"lemmatize",
-     {"[--eu|--fr] [--json] HITZA", "[--eu|--fr] [--json] MOT"},
+     {"[--eu|--fr] [--json] HITZA|-", "[--eu|--fr] [--json] MOT|-"},
      {"hitz baten hautagaien zerrenda: bere lemak eta aldaerak",
       "la liste des candidats d'un mot : ses lemmes et ses variantes"},
      kWordOptions, kWordStatuses, false},
     {"lookup",
-     {"[--eu|--fr] [--json] HITZA", "[--eu|--fr] [--json] MOT"},
+     {"[--eu|--fr] [--json] HITZA|-", "[--eu|--fr] [--json] MOT|-"},
      {"hitza lematizatu eta kontsulta-leihoak erakusten duena zerrendatu (norabiderik gabe: euskara, gero "
       "frantsesa)",
       "lemmatiser un mot et lister ce que montre la fen\xC3\xAA" "tre de consultation (sans direction : le "

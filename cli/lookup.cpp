@@ -1,14 +1,18 @@
-// tolmeda lookup [--eu|--fr] [--json] WORD
+// tolmeda lookup [--eu|--fr] [--json] WORD|-
 //
-// Loads the lemmatizers and the dictionary engine of the add-in's folder and
-// prints what the consultation window lists for a typed word: each lemma
-// found, its categories (with their full names) and, under each category, its
-// lines with the window's separators; or the window's not-found line.
+// Loads the lemmatizer and the dictionary direction of the word's language
+// from the add-in's folder and prints what the consultation window lists for
+// a typed word: each lemma found, its categories (with their full names) and,
+// under each category, its lines with the window's separators; or the
+// window's not-found line.  With "-", one word a line from standard input
+// (batch.h); in text each word's result ends with an empty line.
 //
 // Without --eu or --fr the word is looked up as Basque, then, when Basque
 // has no entry for it, as French.  With a direction that has no entry, a line
 // says whether the other direction has one.  A word that has no entry in
-// either gets up to five known words near it ("did you mean").
+// either gets up to five known words near it ("did you mean").  The other
+// direction's lemmatizer and dictionary are loaded only when a word needs
+// them.
 #include <algorithm>
 #include <optional>
 #include <ostream>
@@ -22,6 +26,7 @@
 #include "addin/core/globals.h"
 #include "addin/core/indizeak.h"
 #include "addin/ui/consultation.h"
+#include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/messages.h"
 #include "cli/record_json.h"
@@ -99,8 +104,7 @@ struct Outcome {
   std::vector<std::string> not_found;  // the not-found line, when nothing is found
 };
 
-Outcome consult_in(const std::string& word, bool basque) {
-  quorvane::ui::Consultation consultation;
+Outcome consult_in(const std::string& word, bool basque, quorvane::ui::Consultation& consultation) {
   consultation.consult_typed_word(word, basque);
   Outcome outcome;
   outcome.language = basque ? quorvane::core::kBasqueLanguage : quorvane::core::kFrenchLanguage;
@@ -199,34 +203,43 @@ void print_suggestions(const Suggestions& suggestions, bool tag_languages, std::
   out << "?\n";
 }
 
-}  // namespace
+// The data of the direction that is not the word's, loaded the first time a
+// word needs it.
+class OtherDirection {
+ public:
+  OtherDirection(std::int32_t language, std::ostream& err) : language_(language), err_(err) {}
 
-int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-  WordArguments word;
-  if (!parse_word_arguments(arguments, "lookup", err, &word)) return kExitUsage;
-
-  // The add-in's order: the lemmatizers, then the engine, then the tables.
-  LemmatizerSession lemmatizers;
-  auto& dictionaries = quorvane::core::indizeak_instance();
-  try {
-    dictionaries.Kargatu();
-  } catch (const platform::RuntimeError& e) {
-    err << "tolmeda: " << e.description() << '\n';
-    return kExitFailure;
+  // False, having said why, when its dictionary cannot be loaded.
+  bool ready() {
+    if (tried_) return loaded_;
+    tried_ = true;
+    lemmatizer_.emplace(language_);
+    try {
+      loaded_ = quorvane::core::indizeak_instance().load_direction(quorvane::core::lookup_direction(language_));
+    } catch (const platform::RuntimeError& e) {
+      err_ << "tolmeda: " << e.description() << '\n';
+    }
+    return loaded_;
   }
-  if (!dictionaries.Kargatuak()) {
-    err << "tolmeda: " << message(Message::kEngineNotLoaded, {quorvane::core::addin_folder()}) << '\n';
-    return kExitFailure;
-  }
-  quorvane::core::kategoriak_instance().Kargatu();
 
+ private:
+  std::int32_t language_;
+  std::ostream& err_;
+  bool tried_ = false;
+  bool loaded_ = false;
+  std::optional<LemmatizerSession> lemmatizer_;
+};
+
+// Looks one word up and prints its result; whether it was found.
+bool look_up_word(const WordArguments& word, OtherDirection& other_data, std::ostream& out) {
+  quorvane::ui::Consultation consultation;
   // The chosen direction (Basque by default); without a choice, French when
   // Basque has no entry.
-  const Outcome first = consult_in(word.word, word.basque);
+  const Outcome first = consult_in(word.word, word.basque, consultation);
   Outcome shown = first;
   std::optional<std::int32_t> other;  // the other direction, when only it has an entry
-  if (!first.found) {
-    Outcome second = consult_in(word.word, !word.basque);
+  if (!first.found && other_data.ready()) {
+    Outcome second = consult_in(word.word, !word.basque, consultation);
     if (second.found && !word.direction_given) {
       shown = std::move(second);
     } else if (second.found) {
@@ -256,6 +269,52 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
     }
     print_suggestions(suggestions, !word.direction_given, out);
   }
+  return shown.found;
+}
+
+}  // namespace
+
+int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+  WordArguments word;
+  if (!parse_word_arguments(arguments, "lookup", err, &word)) return kExitUsage;
+
+  // The add-in's order: the lemmatizer, then the engine, then the tables;
+  // only what the word's direction needs.
+  LemmatizerSession lemmatizer(word.language());
+  auto& dictionaries = quorvane::core::indizeak_instance();
+  try {
+    if (!dictionaries.load_direction(quorvane::core::lookup_direction(word.language()))) {
+      err << "tolmeda: " << message(Message::kEngineNotLoaded, {quorvane::core::addin_folder()}) << '\n';
+      return kExitFailure;
+    }
+  } catch (const platform::RuntimeError& e) {
+    err << "tolmeda: " << e.description() << '\n';
+    return kExitFailure;
+  }
+  quorvane::core::kategoriak_instance().Kargatu();
+
+  int status = kExitSuccess;
+  {
+    OtherDirection other(other_language(word.language()), err);
+    if (!word.batch) {
+      status = look_up_word(word, other, out) ? kExitSuccess : kExitNotFound;
+    } else {
+      // Each result ends with an empty line: a result itself has none.
+      status = run_batch(
+          0, out, err,
+          [&](std::string_view typed, std::ostream& o) {
+            WordArguments one = word;
+            one.word = typed;
+            const bool found = look_up_word(one, other, o);
+            if (!word.json) o << '\n';
+            return found;
+          },
+          [&](std::size_t line, LineProblem problem, std::ostream& o) {
+            print_refusal(line, problem, word.json, o);
+            if (!word.json) o << '\n';
+          });
+    }
+  }
 
   quorvane::core::kategoriak_instance().deskargatu();
   try {
@@ -264,7 +323,7 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
     err << "tolmeda: " << e.description() << '\n';
   }
   if (dictionaries.Kargatuak()) err << "tolmeda: " << message(Message::kEngineNotReleased) << '\n';
-  return shown.found ? kExitSuccess : kExitNotFound;
+  return status;
 }
 
 }  // namespace tolmeda::cli

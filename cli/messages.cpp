@@ -48,6 +48,7 @@ constexpr Entry kMessages[] = {
                                                    "dictionnaires"}},
     {Message::kOutputNotWritten, {"irteera ezin izan da idatzi{}", "la sortie n'a pas pu \xC3\xAA" "tre \xC3\xA9" "crite{}"}},
     {Message::kOutputClosed, {"irteera estandarra itxita dago", "la sortie standard est ferm\xC3\xA9" "e"}},
+    {Message::kWordNotUtf8, {"hitza ez da UTF-8 testua", "le mot n'est pas du texte UTF-8"}},
 };
 
 constexpr bool in_order() {
@@ -56,7 +57,7 @@ constexpr bool in_order() {
   }
   return true;
 }
-static_assert(in_order() && std::size(kMessages) == static_cast<std::size_t>(Message::kOutputClosed) + 1);
+static_assert(in_order() && std::size(kMessages) == static_cast<std::size_t>(Message::kWordNotUtf8) + 1);
 
 }  // namespace
 

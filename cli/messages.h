@@ -58,6 +58,7 @@ enum class Message {
   kEngineNotReleased,
   kOutputNotWritten,     // {reason}, or nothing when none is known
   kOutputClosed,
+  kWordNotUtf8,
 };
 
 // The message in the language of this run, each "{}" replaced in turn by the

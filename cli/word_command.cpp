@@ -28,6 +28,10 @@ bool parse_word_arguments(const Arguments& arguments, const char* command, std::
       ++directions;
     } else if (!options_done && argument == "--json") {
       parsed->json = true;
+    } else if (!options_done && argument == "-") {
+      parsed->batch = true;
+      parsed->word = argument;
+      ++words;
     } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
       err << "tolmeda " << command << ": " << message(Message::kUnknownOption, {argument}) << '\n'
           << usage_line(command);
@@ -44,15 +48,17 @@ bool parse_word_arguments(const Arguments& arguments, const char* command, std::
   }
   for (platform::Utf8Reader r(parsed->word); !r.done();) {
     if (r.next() == platform::kInvalidCodePoint) {
-      err << "tolmeda " << command << ": the word is not UTF-8 text\n" << usage;
+      err << "tolmeda " << command << ": " << message(Message::kWordNotUtf8) << '\n' << usage_line(command);
       return false;
     }
   }
   return true;
 }
 
-LemmatizerSession::LemmatizerSession() { quorvane::core::load_lemmatizers(); }
+LemmatizerSession::LemmatizerSession(std::int32_t language) : language_(language) {
+  quorvane::core::load_lemmatizer(language_);
+}
 
-LemmatizerSession::~LemmatizerSession() { quorvane::core::release_lemmatizers(); }
+LemmatizerSession::~LemmatizerSession() { quorvane::core::release_lemmatizer(language_); }
 
 }  // namespace tolmeda::cli

@@ -30,14 +30,35 @@ std::optional<unsigned char> code_point_to_cp1252(char32_t cp) {
   return std::nullopt;
 }
 
+namespace {
+
+// Plain ASCII reads the same in both code pages: most words and records are
+// copied as they are.
+bool is_ascii(std::string_view text) {
+  unsigned char any = 0;
+  for (const char c : text) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
+}  // namespace
+
 std::string utf8_from_cp1252(std::string_view bytes) {
+  if (is_ascii(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  for (char c : bytes) append_utf8(out, cp1252_to_code_point(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t ascii = i;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    out.append(bytes.substr(i, ascii - i));
+    if (ascii == bytes.size()) break;
+    append_utf8(out, cp1252_to_code_point(static_cast<unsigned char>(bytes[ascii])));
+    i = ascii + 1;
+  }
   return out;
 }
 
 std::string cp1252_from_utf8(std::string_view text) {
+  if (is_ascii(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (Utf8Reader r(text); !r.done();) {

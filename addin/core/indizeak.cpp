@@ -17,6 +17,7 @@ using Hasieratu = std::int32_t(const char*, const char*, std::int32_t, const cha
                                std::int32_t);
 using ItzulpenaLortu = std::int32_t(const char*, const char*, char*);
 using Berreskuratu = std::int32_t();
+using HasieratuNorabidea = std::int32_t(const char*, const char*, const char*, std::int32_t);
 
 SiblingLibrary& engine_library() {
   static SiblingLibrary engine(kEngineLibrary);
@@ -37,6 +38,26 @@ void indizeak::Kargatu() {
   const std::string hzfrvc = ansi_path(kFrenchBasqueCompanion);
   loaded_ = hasieratu(eufr.c_str(), hzeuvc.c_str(), kBasqueFrenchNumber, freu.c_str(), hzfrvc.c_str(),
                       kFrenchBasqueNumber) == 1;
+}
+
+bool indizeak::load_direction(std::string_view direction) {
+  const bool basque = direction == kBasqueFrenchDirection;
+  if (!basque && direction != kFrenchBasqueDirection) return false;
+  HasieratuNorabidea* load_one = nullptr;
+  try {
+    load_one = engine().entry<HasieratuNorabidea>("hasieratu_norabidea");
+  } catch (const platform::RuntimeError& e) {
+    if (e.number() != platform::kErrEntryPointNotFound) throw;
+  }
+  if (load_one == nullptr) {
+    Kargatu();
+    return loaded_;
+  }
+  const std::string data = ansi_path(basque ? kBasqueFrenchDictionary : kFrenchBasqueDictionary);
+  const std::string index = ansi_path(basque ? kBasqueFrenchCompanion : kFrenchBasqueCompanion);
+  const std::string code(direction);
+  return load_one(code.c_str(), data.c_str(), index.c_str(), basque ? kBasqueFrenchNumber : kFrenchBasqueNumber) ==
+         1;
 }
 
 void indizeak::deskargatu() {

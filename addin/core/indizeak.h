@@ -15,6 +15,12 @@
 //   int32_t berreskuratu(void);
 //       1 when released; anything else: not released.
 //
+// and, where the engine offers it, for programs that consult one direction:
+//
+//   int32_t hasieratu_norabidea(const char* direction, const char* data,
+//                               const char* index, int32_t n);
+//       1 when that direction ("1" or "2") is loaded; the other stays as it is.
+//
 // A missing library or entry point raises platform::RuntimeError (53 or 453).
 #pragma once
 
@@ -27,8 +33,10 @@ namespace quorvane::core {
 
 inline constexpr char kEngineLibrary[] = "libmenkarot.so";
 
-// The dictionary files in the add-in's folder, and the numbers passed with
-// each direction.
+// The direction codes, and the dictionary files in the add-in's folder with
+// the numbers passed with each direction.
+inline constexpr char kBasqueFrenchDirection[] = "1";
+inline constexpr char kFrenchBasqueDirection[] = "2";
 inline constexpr char kBasqueFrenchDictionary[] = "EUFR_06.TXT";
 inline constexpr char kBasqueFrenchCompanion[] = "hzeuvc06.txt";
 inline constexpr std::int32_t kBasqueFrenchNumber = 17468;
@@ -45,6 +53,12 @@ class indizeak {
   // Loads both directions; Kargatuak becomes whether the engine said 1.
   void Kargatu();
   bool Kargatuak() const { return loaded_; }
+  // Loads the one direction of a direction code ("1", "2") and returns
+  // whether it is loaded; Kargatuak does not change.  An engine without
+  // hasieratu_norabidea loads both directions, as Kargatu does.  The add-in
+  // itself loads both with Kargatu; this is for programs that consult in one
+  // direction only and need not pay for the other.
+  bool load_direction(std::string_view direction);
   // Releases both directions.  A release the engine refuses counts as still
   // loaded, whatever the state before.
   void deskargatu();

@@ -182,4 +182,8 @@ void unbind_lemmatizers() {
   binding(kFrench).unbind();
 }
 
+void load_lemmatizer(std::int32_t language) { load(is_basque(language) ? kBasque : kFrench); }
+
+void release_lemmatizer(std::int32_t language) { release(is_basque(language) ? kBasque : kFrench); }
+
 }  // namespace quorvane::core

@@ -108,4 +108,11 @@ std::string strip_elision(std::string_view text);
 // that is current then.  For programs and tests that change the folder.
 void unbind_lemmatizers();
 
+// Loads (releases) the lemmatizer of one language only: the Basque one when
+// is_basque(language) holds, else the French one, reporting a failure as
+// load_lemmatizers (release_lemmatizers) does.  The add-in loads both; a
+// program that consults in one language needs only that one.
+void load_lemmatizer(std::int32_t language);
+void release_lemmatizer(std::int32_t language);
+
 }  // namespace quorvane::core

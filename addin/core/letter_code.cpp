@@ -1,5 +1,6 @@
 #include "addin/core/letter_code.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -29,9 +30,58 @@ constexpr std::array<Pair, 24> kDecode = {{
     {"2a", "ä"}, {"2e", "ë"}, {"2i", "ï"}, {"2o", "ö"}, {"2u", "ü"},
 }};
 
+using Table = std::array<Pair, 24>;
+
+// The bytes that begin a `from` of a table.
+constexpr std::array<bool, 256> first_bytes(const Table& table) {
+  std::array<bool, 256> first{};
+  for (const auto& pair : table) first[static_cast<unsigned char>(pair.first.front())] = true;
+  return first;
+}
+
+constexpr std::array<bool, 256> kEncodeStarts = first_bytes(kEncode);
+constexpr std::array<bool, 256> kDecodeStarts = first_bytes(kDecode);
+
+// Replaces every occurrence of each `from` of a table in one pass.  In both
+// tables no two occurrences can overlap (every `from` is a whole UTF-8
+// letter, or a digit from 2 to 8 alone or before a letter, and these never
+// share a byte with another's end) and no replacement can make a new one, so
+// this is what replacing the pairs one after another, in table order, gives.
+std::string replace_each(std::string_view text, const Table& table, const std::array<bool, 256>& starts) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (std::size_t i = 0; i < text.size();) {
+    if (starts[static_cast<unsigned char>(text[i])]) {
+      const std::string_view rest = text.substr(i);
+      const auto hit = std::find_if(table.begin(), table.end(), [&](const Pair& p) { return rest.starts_with(p.first); });
+      if (hit != table.end()) {
+        out.append(hit->second);
+        i += hit->first.size();
+        continue;
+      }
+    }
+    out.push_back(text[i++]);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string encode_word(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // No letter of the table: only capitals change.
+    std::string coded;
+    coded.reserve(text.size() + 4);
+    for (const char c : text) {
+      if (c >= 'A' && c <= 'Z') {
+        coded.push_back('9');
+        coded.push_back(static_cast<char>(c - 'A' + 'a'));
+      } else {
+        coded.push_back(c);
+      }
+    }
+    return coded;
+  }
   std::string marked;
   marked.reserve(text.size() + 4);
   for (platform::Utf8Reader r(text); !r.done();) {
@@ -45,13 +95,12 @@ std::string encode_word(std::string_view text) {
     if (small != cp) marked.push_back('9');
     platform::append_utf8(marked, small);
   }
-  for (const auto& [letter, code] : kEncode) marked = platform::replace_all(marked, letter, code);
-  return marked;
+  return replace_each(marked, kEncode, kEncodeStarts);
 }
 
 std::string decode_word(std::string_view coded) {
-  std::string text(coded);
-  for (const auto& [code, letter] : kDecode) text = platform::replace_all(text, code, letter);
+  const std::string text = replace_each(coded, kDecode, kDecodeStarts);
+  if (text.find('9') == std::string::npos) return text;
   std::string out;
   out.reserve(text.size());
   bool capital = false;

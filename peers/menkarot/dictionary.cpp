@@ -78,6 +78,19 @@ std::vector<std::string_view> fields_of(std::string_view text, char separator) {
   }
 }
 
+// Cuts `text` at its `separator`s into `fields`; false unless there are
+// exactly three.
+bool three_fields(std::string_view text, char separator, std::string_view (&fields)[3]) {
+  const std::size_t first = text.find(separator);
+  if (first == std::string_view::npos) return false;
+  const std::size_t second = text.find(separator, first + 1);
+  if (second == std::string_view::npos || text.find(separator, second + 1) != std::string_view::npos) return false;
+  fields[0] = text.substr(0, first);
+  fields[1] = text.substr(first + 1, second - first - 1);
+  fields[2] = text.substr(second + 1);
+  return true;
+}
+
 // Reads a whole regular file of at most `max_bytes`.  Returns the reason of a
 // failure, or the empty text; `missing` tells whether the file does not exist.
 std::string read_whole_file(const std::string& path, std::uint64_t max_bytes, std::string& out,
@@ -219,8 +232,8 @@ LoadResult Dictionary::parse(std::string data, std::string_view index, std::stri
       return fail(index_name, at,
                   "more entries than the header's " + std::to_string(*count));
     }
-    const std::vector<std::string_view> f = fields_of(*line, '\t');
-    if (f.size() != 3) return fail(index_name, at, "expected KEY TAB OFFSET TAB LENGTH");
+    std::string_view f[3];
+    if (!three_fields(*line, '\t', f)) return fail(index_name, at, "expected KEY TAB OFFSET TAB LENGTH");
     const std::string_view key = f[0];
     if (const auto why = key_problem(key); !why.empty()) {
       return fail(index_name, at, "key " + std::string(why));

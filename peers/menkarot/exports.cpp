@@ -19,7 +19,8 @@ constexpr std::int32_t kLoaded = 1;
 constexpr std::int32_t kNotLoadedResult = 0;
 constexpr std::int32_t kReleased = 1;
 
-// The two loaded directions; both or neither.
+// The two loaded directions: both or neither after hasieratu; one of them
+// may be loaded alone by hasieratu_norabidea.
 std::unique_ptr<menkarot::Dictionary> g_eufr;
 std::unique_ptr<menkarot::Dictionary> g_freu;
 
@@ -96,6 +97,38 @@ extern "C" MENKAROT_EXPORT int32_t hasieratu(const char* eufr_path, const char* 
     report("unexpected failure while loading the dictionaries");
   }
   release();
+  return kNotLoadedResult;
+}
+
+extern "C" MENKAROT_EXPORT int32_t hasieratu_norabidea(const char* direction, const char* data_path,
+                                                       const char* index_path, int32_t /*n*/) {
+  std::unique_ptr<menkarot::Dictionary>* slot = nullptr;
+  if (direction != nullptr && std::strcmp(direction, "1") == 0) {
+    slot = &g_eufr;
+  } else if (direction != nullptr && std::strcmp(direction, "2") == 0) {
+    slot = &g_freu;
+  } else {
+    report("no such direction (\"1\" or \"2\")");
+    return kNotLoadedResult;
+  }
+  slot->reset();
+  if (data_path == nullptr || index_path == nullptr) {
+    report("no path given for the direction's data or index file");
+    return kNotLoadedResult;
+  }
+  try {
+    menkarot::LoadResult loaded = menkarot::Dictionary::load(data_path, index_path);
+    if (!loaded.dictionary) {
+      report(loaded.error.to_string());
+      return kNotLoadedResult;
+    }
+    *slot = std::move(loaded.dictionary);
+    return kLoaded;
+  } catch (const std::bad_alloc&) {
+    report("out of memory while loading the dictionary");
+  } catch (...) {
+    report("unexpected failure while loading the dictionary");
+  }
   return kNotLoadedResult;
 }
 

@@ -1,13 +1,34 @@
 #include "peers/menkarot/format.h"
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/codepage.h"
 
 namespace menkarot {
 namespace {
 
+// Whether any byte of `text` is below 0x20, eight bytes at a time: a byte b
+// below 0x20 is the only one for which b - 0x20 borrows while b itself has its
+// high bit clear, and a borrow only starts at such a byte.
+bool has_control_byte(std::string_view text) {
+  constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, 8);
+    if (((x - kEachByte * 0x20) & ~x & kHighBits) != 0) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) < 0x20) return true;
+  }
+  return false;
+}
+
 std::string_view control_byte_problem(std::string_view text) {
+  if (!has_control_byte(text)) return {};
   for (char c : text) {
     if (c == '\t') return "holds a TAB";
     if (c == '\0') return "holds a NUL";
@@ -20,10 +41,20 @@ std::string_view control_byte_problem(std::string_view text) {
 }  // namespace
 
 std::uint64_t fnv1a64(std::string_view bytes) {
+  constexpr std::uint64_t kPrime = 0x100000001b3ULL;
   std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001b3ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    // Little-endian whatever the machine, so that files move between machines.
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    h ^= word;
+    h *= kPrime;
+  }
+  for (; i < bytes.size(); ++i) {
+    h ^= static_cast<unsigned char>(bytes[i]);
+    h *= kPrime;
   }
   return h;
 }

@@ -33,9 +33,12 @@ inline constexpr std::uint64_t kMaxDataFileBytes = std::uint64_t{256} << 20;
 inline constexpr std::uint64_t kMaxIndexFileBytes = std::uint64_t{64} << 20;
 
 inline constexpr std::string_view kIndexMagic = "menkarot-index";
-inline constexpr std::uint32_t kFormatVersion = 1;
+inline constexpr std::uint32_t kFormatVersion = 2;
 
-// FNV-1a, 64 bits: the data file's checksum in the index header.
+// The data file's checksum in the index header: FNV-1a with 64 bits, taken
+// over the data's 8-byte words (little-endian), then over its last bytes one
+// at a time.  A word at a time keeps the check of a whole file at load cheap;
+// any one changed word still changes the sum.
 std::uint64_t fnv1a64(std::string_view bytes);
 
 // One entry, Windows-1252 bytes.  The key is the headword in the letter code.

@@ -41,6 +41,17 @@ extern "C" {
 MENKAROT_EXPORT int32_t hasieratu(const char* eufr_path, const char* hzeuvc_path, int32_t n1,
                                   const char* freu_path, const char* hzfrvc_path, int32_t n2);
 
+// Loads one direction only, "1" (Basque to French) or "2" (French to Basque),
+// from `data_path` and `index_path`, as hasieratu loads each direction, for
+// programs that consult one direction.  The other direction stays as it is.
+// `n` is advisory, as n1 and n2 are.
+//
+// Returns 1 when the direction loaded.  Otherwise returns 0, writes one line
+// on the standard error stream as hasieratu does, and that direction is not
+// loaded (what an earlier call had loaded for it is gone).
+MENKAROT_EXPORT int32_t hasieratu_norabidea(const char* direction, const char* data_path,
+                                            const char* index_path, int32_t n);
+
 // Looks up the entry whose lemma key is exactly `key` (bytes compared, letter
 // case included) in `direction`: "1" Basque to French, "2" French to Basque.
 // `key` and `direction` are only read.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/platform/temp_dir.h"
@@ -39,17 +40,21 @@ enum class StandardOutput {
 };
 
 // Runs `program` with its output in files (no pipe can fill up) and the
-// test's own environment.
-inline ProgramRun run_program(const std::string& program, std::vector<std::string> arguments,
-                              StandardOutput output = StandardOutput::kFile) {
+// test's own environment.  Its standard input is the file `input_path`, or
+// the test's own; its standard output goes to `output_path` when given (the
+// run's `out` is then empty), or as `output` says.
+inline ProgramRun run_program_on(const std::string& program, std::vector<std::string> arguments,
+                                 const char* input_path, const char* output_path,
+                                 StandardOutput output = StandardOutput::kFile) {
   TempDir dir;
-  const std::string out = dir.file("out"), err = dir.file("err");
+  const std::string out = output_path ? output_path : dir.file("out"), err = dir.file("err");
   arguments.insert(arguments.begin(), program);
   std::vector<char*> argv;
   for (auto& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (input_path) posix_spawn_file_actions_addopen(&actions, 0, input_path, O_RDONLY, 0);
   if (output == StandardOutput::kFile) {
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   } else if (output == StandardOutput::kFull) {
@@ -66,9 +71,22 @@ inline ProgramRun run_program(const std::string& program, std::vector<std::strin
     run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   }
   posix_spawn_file_actions_destroy(&actions);
-  run.out = slurp(out);
+  if (!output_path) run.out = slurp(out);
   run.err = slurp(err);
   return run;
+}
+
+inline ProgramRun run_program(const std::string& program, std::vector<std::string> arguments,
+                              StandardOutput output = StandardOutput::kFile) {
+  return run_program_on(program, std::move(arguments), nullptr, nullptr, output);
+}
+
+// As run_program, with the bytes `input` as the standard input.
+inline ProgramRun run_program_with_input(const std::string& program, std::vector<std::string> arguments,
+                                         std::string_view input, const char* output_path = nullptr) {
+  TempDir dir;
+  const std::string in = dir.write("in", input);
+  return run_program_on(program, std::move(arguments), in.c_str(), output_path);
 }
 
 }  // namespace tolmeda::testing

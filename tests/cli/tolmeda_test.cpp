@@ -22,14 +22,13 @@ ProgramRun run_tolmeda(std::vector<std::string> arguments) {
 
 const std::string kDashes(116, '-');
 
-// The engine's folder of these tests holds no lemmatizer: lookup reports
-// both at load and at release, as the add-in does, and consults the word's
+// The engine's folder of these tests holds no lemmatizer: a Basque lookup
+// reports the Basque one (and only that one: the French one is not loaded)
+// at load and at release, as the add-in does, and consults the word's
 // variants alone.
-const std::string kNoLemmatizers =
+const std::string kNoBasqueLemmatizer =
     "Tolmeda EU/FR Hiztegia: ***********ERROREA EUSKAL LEXIKOAN*************\n"
-    "Tolmeda EU/FR Hiztegia: ***********ERROREA FRANTSES LEXIKOAN*************\n"
-    "Tolmeda EU/FR Hiztegia: Errorea euskal lexikoa berreskuratzean\n"
-    "Tolmeda EU/FR Hiztegia: Errorea frantses lexikoa berreskuratzean\n";
+    "Tolmeda EU/FR Hiztegia: Errorea euskal lexikoa berreskuratzean\n";
 
 // One Basque entry with two sense blocks, two divisions and a second category.
 const char kScript[] =
@@ -56,7 +55,7 @@ TEST(TolmedaLookup, PrintsLemmaCategoriesAndLinesWithSeparators) {
             "          demeure\n"
             "  adj. '(Ipar.)'\n"
             "          domestique\n");
-  EXPECT_EQ(run.err, kNoLemmatizers);
+  EXPECT_EQ(run.err, kNoBasqueLemmatizer);
   const auto calls = engine.calls();
   // The variants longest first: "etxe 3a l'", "etxe s'", "etxe d'", "etxe 3a", "9etxe", "etxe".
   ASSERT_EQ(calls.size(), 8u);

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/text.h"
+
 namespace quorvane::core {
 namespace {
 
@@ -42,6 +49,39 @@ TEST(LetterCode, DigitsSixSevenEightAlwaysReadAsLetters) {
   EXPECT_EQ(decode_word("a6b7c8"), "açbœcñ");
   EXPECT_EQ(decode_word("1986"), "1Ñç") << "codes are read first, then a 9 capitalizes what follows";
   EXPECT_EQ(decode_word("9"), "") << "a final 9 marks nothing";
+}
+
+// The letter code as a chain of replacements, one pair after another over
+// the whole text, in the order of the table in letter_code.h: what the one
+// pass over the text must give for any text, codes next to each other and
+// stray bytes included.
+std::string chain(std::string text, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  for (const auto& [from, to] : pairs) text = platform::replace_all(text, from, to);
+  return text;
+}
+
+TEST(LetterCode, OnePassGivesWhatTheChainOfReplacementsGives) {
+  const std::vector<std::pair<std::string, std::string>> encode = {
+      {"á", "4a"}, {"é", "4e"}, {"í", "4i"}, {"ó", "4o"}, {"ú", "4u"}, {"à", "3a"}, {"è", "3e"}, {"ì", "3i"},
+      {"ò", "3o"}, {"ù", "3u"}, {"â", "5a"}, {"ê", "5e"}, {"î", "5i"}, {"ô", "5o"}, {"û", "5u"}, {"ä", "2a"},
+      {"ë", "2e"}, {"ï", "2i"}, {"ö", "2o"}, {"ü", "2u"}, {"ç", "6"},  {"ñ", "8"},  {"œ", "7"},  {"æ", "2x"}};
+  std::vector<std::pair<std::string, std::string>> decode = {{"7", "œ"}, {"2x", "æ"}, {"8", "ñ"}, {"6", "ç"}};
+  for (std::size_t i = 0; i + 4 < encode.size(); ++i) decode.emplace_back(encode[i].second, encode[i].first);
+  const std::vector<std::string> pieces = {"2", "3", "4", "5", "6", "7", "8", "9", "a", "e", "x", "u", " ", "'",
+                                           "á", "é", "à", "ñ", "ç", "œ", "æ", "Ü", "É", "\xC3", "\xA1", "\xC5"};
+  std::mt19937 random(2026);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int n = static_cast<int>(random() % 10); n > 0; --n) text += pieces[random() % pieces.size()];
+    SCOPED_TRACE(text);
+    // Without capitals encode_word is the chain alone; without a "9" left
+    // after the codes are read, so is decode_word.
+    if (text.find("Ü") == std::string::npos && text.find("É") == std::string::npos) {
+      ASSERT_EQ(encode_word(text), chain(text, encode));
+    }
+    const std::string decoded = chain(text, decode);
+    if (decoded.find('9') == std::string::npos) ASSERT_EQ(decode_word(text), decoded);
+  }
 }
 
 }  // namespace

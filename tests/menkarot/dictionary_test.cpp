@@ -137,7 +137,7 @@ TEST(Dictionary, RefusesMalformedFilesNamingFileAndLine) {
       {"header with a field too many",
        [](Files& f) { edit_index_line(f, 1, [](std::string& l) { l += " 0"; }); }, "INDEX", 1,
        "not a dictionary index"},
-      {"other version", [](Files& f) { f.index.replace(15, 1, "2"); }, "INDEX", 1, "format version 2"},
+      {"other version", [](Files& f) { f.index.replace(15, 1, "1"); }, "INDEX", 1, "format version 1"},
       {"count not a number", [](Files& f) { f.index.replace(17, 1, "x"); }, "INDEX", 1,
        "bad entry count"},
       {"count with a sign", [](Files& f) { f.index.replace(17, 1, "+"); }, "INDEX", 1,
@@ -147,7 +147,7 @@ TEST(Dictionary, RefusesMalformedFilesNamingFileAndLine) {
       {"data size too large for a number",
        [](Files& f) {
          edit_index_line(f, 1, [](std::string& l) {
-           l = "menkarot-index 1 4 99999999999999999999 " + l.substr(l.rfind(' ') + 1);
+           l = "menkarot-index " + std::to_string(menkarot::kFormatVersion) + " 4 99999999999999999999 " + l.substr(l.rfind(' ') + 1);
          });
        },
        "INDEX", 1, "bad data size"},

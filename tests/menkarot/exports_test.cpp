@@ -255,6 +255,50 @@ TEST_F(Engine, FailedLoadLeavesNothingLoadedAndSaysWhyOnOneLine) {
   EXPECT_EQ(hasieratu(nullptr, nullptr, 0, nullptr, nullptr, 0), 0);
 }
 
+// One direction loads alone and leaves the other as it was; a failed load of
+// a direction leaves that direction unloaded and the other untouched.
+TEST_F(Engine, OneDirectionLoadsAlone) {
+  const Paths p = write_default();
+  auto b = buffer();
+  ASSERT_EQ(hasieratu_norabidea("2", p.freu.c_str(), p.hzfrvc.c_str(), 19005), 1);
+  EXPECT_GT(itzulpena_lortu("maison", "2", b.get()), 0);
+  EXPECT_EQ(itzulpena_lortu("etxe", "1", b.get()), MENKAROT_NOT_LOADED);
+  ASSERT_EQ(hasieratu_norabidea("1", p.eufr.c_str(), p.hzeuvc.c_str(), 17468), 1);
+  EXPECT_GT(itzulpena_lortu("etxe", "1", b.get()), 0);
+  EXPECT_GT(itzulpena_lortu("maison", "2", b.get()), 0);
+
+  struct Case {
+    const char* name;
+    const char* direction;
+    std::string data, index;
+    std::string want;  // on the standard error stream
+  };
+  const std::string missing = dir_.path("none.TXT");
+  const Case cases[] = {
+      {"a missing data file", "2", missing, p.hzfrvc,
+       "menkarot: " + missing + ": cannot open: No such file or directory\n"},
+      {"the other direction's index", "2", p.freu, p.hzeuvc,
+       "menkarot: " + p.hzeuvc + ":1: does not belong to " + p.freu + ": it describes"},
+      {"no such direction", "3", p.freu, p.hzfrvc, "menkarot: no such direction (\"1\" or \"2\")\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(load(p), 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(hasieratu_norabidea(c.direction, c.data.c_str(), c.index.c_str(), 0), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind(c.want, 0), 0u);
+    EXPECT_GT(itzulpena_lortu("etxe", "1", b.get()), 0) << "the other direction stays";
+    if (std::string(c.direction) == "2") {
+      EXPECT_EQ(itzulpena_lortu("maison", "2", b.get()), MENKAROT_NOT_LOADED);
+    } else {
+      EXPECT_GT(itzulpena_lortu("maison", "2", b.get()), 0) << "no direction was touched";
+    }
+  }
+  EXPECT_EQ(hasieratu_norabidea(nullptr, p.eufr.c_str(), p.hzeuvc.c_str(), 0), 0);
+  EXPECT_EQ(hasieratu_norabidea("1", nullptr, p.hzeuvc.c_str(), 0), 0);
+  EXPECT_EQ(itzulpena_lortu("etxe", "1", b.get()), MENKAROT_NOT_LOADED);
+}
+
 TEST_F(Engine, LongEntryIsCutAtItsLastWholeSection) {
   std::string record = kEtxe;
   while (record.size() < 6000) record += std::string("<A>") + kEtxe;
@@ -278,6 +322,7 @@ TEST_F(Engine, AddinFolderDictionariesLoad) {
 
 TEST(EngineLibrary, ExportsItsEntryPointsUndecorated) {
   platform::DynamicLibrary library("libmenkarot.so");
+  EXPECT_EQ(library.entry<decltype(hasieratu_norabidea)>("hasieratu_norabidea"), &hasieratu_norabidea);
   EXPECT_EQ(library.entry<decltype(hasieratu)>("hasieratu"), &hasieratu);
   EXPECT_EQ(library.entry<decltype(itzulpena_lortu)>("itzulpena_lortu"), &itzulpena_lortu);
   EXPECT_EQ(library.entry<decltype(berreskuratu)>("berreskuratu"), &berreskuratu);
