@@ -135,7 +135,7 @@ TEST(TolmedaBatch, AnOutputThatCannotBeWrittenEndsTheBatch) {
     SCOPED_TRACE(command);
     const ProgramRun run = run_tolmeda(shipped_folder(), {command, "-"}, words, "/dev/full");
     EXPECT_EQ(run.status, 4);
-    EXPECT_NE(run.err.find("the output could not be written"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("irteera ezin izan da idatzi"), std::string::npos) << run.err;
   }
 }
 
