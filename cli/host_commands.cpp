@@ -100,17 +100,11 @@ class MessageCapture : public hostsim::HostListener, public platform::MessageBox
 };
 
 // The host shows its own texts (its language names, which the add-in puts in
-// its messages) in the user's language: French where the locale is French,
-// Basque otherwise, as the add-in's interface.  Never English, which would
-// make a third language in one sentence.
+// its messages) in the command's interface language, as the add-in's
+// interface: never English, which would make a third language in one
+// sentence.
 hostsim::NameLanguage host_interface_language() {
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value == nullptr || *value == '\0') continue;
-    return std::string_view(value).starts_with("fr") ? hostsim::NameLanguage::kFrench
-                                                      : hostsim::NameLanguage::kBasque;
-  }
-  return hostsim::NameLanguage::kBasque;
+  return ui_language() == UiLanguage::kFrench ? hostsim::NameLanguage::kFrench : hostsim::NameLanguage::kBasque;
 }
 
 // "9.0", "10.0": what a host answers for its version.

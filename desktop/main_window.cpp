@@ -67,7 +67,8 @@ MainWindow::MainWindow(const DesktopOptions& options, QWidget* parent)
     own_registry_.emplace(options_.library);
     options_.registry_path = own_registry_->path();
   }
-  host_ = std::make_unique<hostsim::Host>(hostsim::HostOptions{options_.registry_path, options_.version});
+  host_ = std::make_unique<hostsim::Host>(
+      hostsim::HostOptions{options_.registry_path, options_.version, hostsim::name_language_of_locale()});
   host_->set_listener(this);
   events_ = host_->application()->Subscribe(*this);
 

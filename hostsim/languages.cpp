@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
 
 #include "platform/text.h"
 
@@ -107,6 +108,15 @@ std::string_view language_name(const LanguageInfo& info, NameLanguage in) {
       break;
   }
   return info.name;
+}
+
+NameLanguage name_language_of_locale() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    return std::string_view(value).starts_with("fr") ? NameLanguage::kFrench : NameLanguage::kBasque;
+  }
+  return NameLanguage::kBasque;
 }
 
 }  // namespace hostsim

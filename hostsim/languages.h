@@ -20,6 +20,10 @@ struct LanguageInfo {
 // The language a host shows its language names in.
 enum class NameLanguage { kEnglish, kBasque, kFrench };
 std::string_view language_name(const LanguageInfo& info, NameLanguage in);
+// The language of the host's own texts for this user: French when the first
+// set of LC_ALL, LC_MESSAGES and LANG starts with "fr", Basque otherwise (the
+// add-in's first language); never English.
+NameLanguage name_language_of_locale();
 
 inline constexpr std::int32_t kBasque = 1069;
 inline constexpr std::int32_t kFrench = 1036;
