@@ -118,8 +118,8 @@ std::int32_t other_language(std::int32_t language) {
   return quorvane::core::is_basque(language) ? quorvane::core::kFrenchLanguage : quorvane::core::kBasqueLanguage;
 }
 
-const char* direction_name(std::int32_t language) {
-  return quorvane::core::is_basque(language) ? "Basque to French" : "French to Basque";
+std::string direction_name(std::int32_t language) {
+  return message(quorvane::core::is_basque(language) ? Message::kBasqueToFrench : Message::kFrenchToBasque);
 }
 
 void append_direction_members(std::int32_t language, std::string& out) {
@@ -194,13 +194,13 @@ Suggestions near_known_words(const std::string& word, const std::vector<std::int
 // One line; each word is tagged with its language when both were searched.
 void print_suggestions(const Suggestions& suggestions, bool tag_languages, std::ostream& out) {
   if (suggestions.words.empty()) return;
-  out << "Did you mean: ";
+  std::string words;
   for (std::size_t i = 0; i < suggestions.words.size(); ++i) {
     const Suggestion& s = suggestions.words[i];
-    out << (i ? ", " : "") << s.word;
-    if (tag_languages) out << " (" << language_tag(s.language) << ')';
+    words += (i ? ", " : "") + s.word;
+    if (tag_languages) words += " (" + std::string(language_tag(s.language)) + ')';
   }
-  out << "?\n";
+  out << message(Message::kDidYouMean, {words}) << '\n';
 }
 
 // The data of the direction that is not the word's, loaded the first time a
@@ -257,15 +257,16 @@ bool look_up_word(const WordArguments& word, OtherDirection& other_data, std::os
     print_json(word.word, shown, other, suggestions, out);
   } else if (shown.found) {
     if (shown.language != first.language) {
-      out << "(not in the " << direction_name(first.language) << " dictionary; " << direction_name(shown.language)
-          << ":)\n";
+      out << message(Message::kShownFromOther, {direction_name(first.language), direction_name(shown.language)})
+          << '\n';
     }
     print_text(shown.lemmas, out);
   } else {
     for (const auto& line : first.not_found) out << line << '\n';
     if (other) {
-      out << "Found in the " << direction_name(*other) << " dictionary: tolmeda lookup "
-          << (quorvane::core::is_basque(*other) ? "--eu " : "--fr ") << word.word << '\n';
+      const std::string command =
+          std::string("tolmeda lookup ") + (quorvane::core::is_basque(*other) ? "--eu " : "--fr ") + word.word;
+      out << message(Message::kFoundInOther, {direction_name(*other), command}) << '\n';
     }
     print_suggestions(suggestions, !word.direction_given, out);
   }

@@ -49,6 +49,12 @@ constexpr Entry kMessages[] = {
     {Message::kOutputNotWritten, {"irteera ezin izan da idatzi{}", "la sortie n'a pas pu \xC3\xAA" "tre \xC3\xA9" "crite{}"}},
     {Message::kOutputClosed, {"irteera estandarra itxita dago", "la sortie standard est ferm\xC3\xA9" "e"}},
     {Message::kWordNotUtf8, {"hitza ez da UTF-8 testua", "le mot n'est pas du texte UTF-8"}},
+    {Message::kBasqueToFrench, {"euskara-frantsesa", "basque-fran\xC3\xA7" "ais"}},
+    {Message::kFrenchToBasque, {"frantsesa-euskara", "fran\xC3\xA7" "ais-basque"}},
+    {Message::kDidYouMean, {"Hau esan nahi zenuen: {}?", "Vouliez-vous dire : {} ?"}},
+    {Message::kFoundInOther, {"{} hiztegian dago: {}", "Trouv\xC3\xA9 dans le dictionnaire {} : {}"}},
+    {Message::kShownFromOther,
+     {"(ez dago {} hiztegian; {}:)", "(absent du dictionnaire {} ; {} :)"}},
 };
 
 constexpr bool in_order() {
@@ -57,7 +63,7 @@ constexpr bool in_order() {
   }
   return true;
 }
-static_assert(in_order() && std::size(kMessages) == static_cast<std::size_t>(Message::kWordNotUtf8) + 1);
+static_assert(in_order() && std::size(kMessages) == static_cast<std::size_t>(Message::kShownFromOther) + 1);
 
 }  // namespace
 

@@ -59,6 +59,11 @@ enum class Message {
   kOutputNotWritten,     // {reason}, or nothing when none is known
   kOutputClosed,
   kWordNotUtf8,
+  kBasqueToFrench,       // a dictionary's name
+  kFrenchToBasque,
+  kDidYouMean,           // {words}
+  kFoundInOther,         // {dictionary} {command}
+  kShownFromOther,       // {dictionary searched first} {dictionary shown}
 };
 
 // The message in the language of this run, each "{}" replaced in turn by the

@@ -34,7 +34,10 @@ std::int32_t language_id(std::string_view language, std::string_view country) {
 
 std::string language_name(std::int32_t id, std::string_view tag) {
   if (id != kLanguageUnspecified) {
-    if (const hostsim::LanguageInfo* info = hostsim::find_language(id)) return std::string(info->name);
+    if (const hostsim::LanguageInfo* info = hostsim::find_language(id)) {
+      // In the user's language, as the add-in's own texts around it.
+      return std::string(hostsim::language_name(*info, hostsim::name_language_of_locale()));
+    }
   }
   return tag.empty() ? std::string("?") : std::string(tag);
 }

@@ -22,8 +22,9 @@ inline constexpr std::int32_t kLanguageNone = 1024;
 // lacks is kLanguageUnspecified, never taken for French.
 std::int32_t language_id(std::string_view language, std::string_view country);
 
-// The name of an identifier in the host's language list; for
-// kLanguageUnspecified, `tag` (the locale it stood for).
+// The name of an identifier in the host's language list, in the user's
+// language (hostsim::name_language_of_locale); for kLanguageUnspecified,
+// `tag` (the locale it stood for).
 std::string language_name(std::int32_t id, std::string_view tag);
 
 }  // namespace office

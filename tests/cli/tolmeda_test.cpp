@@ -132,7 +132,7 @@ TEST(TolmedaLookup, NotFoundPrintsTheNotFoundLine) {
       {{"lookup", "--eu", "ur"}},
       // A Basque lemma asked in the French direction: the status says not
       // found, and a line names the direction that has it.
-      {{"lookup", "--fr", "etxe"}, "Found in the Basque to French dictionary: tolmeda lookup --eu etxe\n"},
+      {{"lookup", "--fr", "etxe"}, "euskara-frantsesa hiztegian dago: tolmeda lookup --eu etxe\n"},
       {{"lookup", "--", "-tu"}},
   };
   for (auto c : cases) {

@@ -138,13 +138,13 @@ TEST(TolmedaLookup, OtherDirectionAndNearWords) {
   if (!tolmeda::testing::built_with_sample_lexicons()) GTEST_SKIP() << "the build makes no sample lexicons";
   const Case cases[] = {
       {"the chosen direction has no entry: the other is named", {"lookup", "--eu", "maison"}, 1,
-       "Ez du itzulpena aurkitu\nFound in the French to Basque dictionary: tolmeda lookup --fr maison\n"},
+       "Ez du itzulpena aurkitu\nfrantsesa-euskara hiztegian dago: tolmeda lookup --fr maison\n"},
       {"the same in JSON", {"lookup", "--eu", "--json", "maison"}, 1,
        "{\"word\": \"maison\", \"language\": 1069, \"direction\": \"1\", \"source\": \"eu\", \"target\": \"fr\", "
        "\"found\": false, \"lemmas\": [], \"other_direction\": {\"language\": 1036, \"direction\": \"2\", "
        "\"source\": \"fr\", \"target\": \"eu\"}, \"suggestions\": []}\n"},
       {"a typo: one near word of one edit, then two of two edits", {"lookup", "--eu", "mendj"}, 1,
-       "Ez du itzulpena aurkitu\nDid you mean: mendi, kendu, mendia?\n"},
+       "Ez du itzulpena aurkitu\nHau esan nahi zenuen: mendi, kendu, mendia?\n"},
       {"the same in JSON", {"lookup", "--eu", "--json", "mendj"}, 1,
        "{\"word\": \"mendj\", \"language\": 1069, \"direction\": \"1\", \"source\": \"eu\", \"target\": \"fr\", "
        "\"found\": false, \"lemmas\": [], \"other_direction\": null, \"suggestions\": [{\"word\": \"mendi\", "
@@ -152,7 +152,7 @@ TEST(TolmedaLookup, OtherDirectionAndNearWords) {
        "\"kendu\", \"source\": \"eu\", \"edits\": 2, \"readings\": 1}, {\"word\": \"mendia\", \"form\": \"mendia\", "
        "\"source\": \"eu\", \"edits\": 2, \"readings\": 1}]}\n"},
       {"an accented letter is one letter; five words at most, shown decoded", {"lookup", "--fr", "\u00e9te"}, 1,
-       "Ez du itzulpena aurkitu\nDid you mean: \u00e9t\u00e9, \u00eatre, \u00e9t\u00e9s, \u00eele, \u00c9tat?\n"},
+       "Ez du itzulpena aurkitu\nHau esan nahi zenuen: \u00e9t\u00e9, \u00eatre, \u00e9t\u00e9s, \u00eele, \u00c9tat?\n"},
   };
   for (const Case& c : cases) check(c);
 
@@ -165,10 +165,10 @@ TEST(TolmedaLookup, OtherDirectionAndNearWords) {
       << french.out;
   const ProgramRun text = run_tolmeda({"lookup", "maison"});
   EXPECT_EQ(text.out.substr(0, text.out.find("  nf.")),
-            "(not in the Basque to French dictionary; French to Basque:)\nmaison\n");
+            "(ez dago euskara-frantsesa hiztegian; frantsesa-euskara:)\nmaison\n");
   const ProgramRun both = run_tolmeda({"lookup", "mendj"});
   EXPECT_EQ(both.status, 1);
-  EXPECT_EQ(both.out, "Ez du itzulpena aurkitu\nDid you mean: mendi (eu), kendu (eu), mendia (eu)?\n");
+  EXPECT_EQ(both.out, "Ez du itzulpena aurkitu\nHau esan nahi zenuen: mendi (eu), kendu (eu), mendia (eu)?\n");
 }
 
 // A transducer file cut short: the Basque lemmatizer does not load, so
