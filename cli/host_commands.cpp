@@ -176,7 +176,7 @@ int register_command(const std::vector<std::string>& args, const std::string& de
     } else if (library.empty()) {
       library = a;
     } else {
-      return usage(err, kRegisterUsage, "one library at most");
+      return usage(err, kRegisterUsage, message(Message::kOneLibrary));
     }
   }
   // Only the default registry's folder is made: a folder named on the
@@ -195,12 +195,12 @@ int register_command(const std::vector<std::string>& args, const std::string& de
       }
     } else {
       if (!fs::is_regular_file(library, ec)) {
-        err << "tolmeda: " << library << ": no such library\n";
+        err << "tolmeda: " << message(Message::kNoSuchLibrary, {library}) << '\n';
         return kExitUsage;
       }
       std::string why;
       if (!is_addin_library(library, why)) {
-        err << "tolmeda: " << library << " is not the add-in's library: " << why << '\n';
+        err << "tolmeda: " << message(Message::kNotTheAddInLibrary, {library, why}) << '\n';
         return kExitUsage;
       }
       quorvane::host::register_addin(registry, library);
@@ -209,7 +209,7 @@ int register_command(const std::vector<std::string>& args, const std::string& de
     if (default_registry && !parent.empty()) {
       fs::create_directories(parent, ec);
       if (ec) {
-        err << "tolmeda: the folder " << parent.string() << " could not be made: " << ec.message() << '\n';
+        err << "tolmeda: " << message(Message::kFolderNotMade, {parent.string(), ec.message()}) << '\n';
         return kExitFailure;
       }
     }
@@ -248,10 +248,10 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
       const std::string* v = &args[++i];
       if (a == "--language") {
         const LanguageInfo* info = find_language(*v);
-        if (info == nullptr) return usage(err, kPopupUsage, "unknown language " + *v);
+        if (info == nullptr) return usage(err, kPopupUsage, message(Message::kUnknownLanguage, {*v}));
         language = info->id;
       } else if (a == "--version") {
-        if (!is_host_version(*v)) return usage(err, kPopupUsage, "a host version is MAJOR.MINOR, as 9.0 or 10.0: " + *v);
+        if (!is_host_version(*v)) return usage(err, kPopupUsage, message(Message::kBadHostVersion, {*v}));
         version = *v;
       } else if (a == "--registry") {
         registry_path = *v;
@@ -264,14 +264,14 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
       positional.push_back(a);
     }
   }
-  if (positional.size() != 2) return usage(err, kPopupUsage, "a file and an offset are needed");
+  if (positional.size() != 2) return usage(err, kPopupUsage, message(Message::kFileAndOffset));
   const std::string& file = positional[0];
   const std::string& where = positional[1];
   const auto colon = where.find(':');
   const auto offset = number(std::string_view(where).substr(0, colon));
   const auto length = colon == std::string::npos ? std::optional<std::int32_t>(0)
                                                  : number(std::string_view(where).substr(colon + 1));
-  if (!offset || !length) return usage(err, kPopupUsage, "OFFSET[:LENGTH] must be numbers: " + where);
+  if (!offset || !length) return usage(err, kPopupUsage, message(Message::kOffsetNotNumbers, {where}));
   options.language = language;
 
   // Outlives the host, which closes the library that holds it.
@@ -293,7 +293,7 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
     }
     const std::int32_t size = doc->Content()->End();
     if (*offset >= size || *length > size - *offset) {
-      err << "tolmeda: " << where << " lies outside the document (" << size << " characters)\n";
+      err << "tolmeda: " << message(Message::kOutsideDocument, {where, std::to_string(size)}) << '\n';
       return kExitUsage;
     }
     host.select(*offset, *offset + *length);
@@ -303,7 +303,7 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
     for (const platform::Message& m : messages.take()) err << message_lines(m);
     for (const std::string& line : host.log()) err << "tolmeda: " << line << '\n';
     if (!host.is_connected(quorvane::host::kProgId)) {
-      err << "tolmeda: the add-in is not loaded\n";
+      err << "tolmeda: " << message(Message::kAddInNotLoaded) << '\n';
       return kExitFailure;
     }
     std::shared_ptr<ph::Control> popup;
@@ -316,7 +316,7 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
       }
       ph::object(popup);
     } catch (const platform::RuntimeError&) {
-      err << "tolmeda: the add-in's " << (menu ? "menu" : "toolbar") << " is not there\n";
+      err << "tolmeda: " << message(menu ? Message::kNoAddInMenu : Message::kNoAddInToolbar) << '\n';
       return kExitFailure;
     }
     const MacroResult result = host.click(*popup);
@@ -358,7 +358,7 @@ int popup_command(const std::vector<std::string>& args, const std::string& defau
     // The popup of a dictionary that did not load says so; the command fails.
     for (const auto& control : controls) {
       if (control.caption == quorvane::ui::kNotLoaded) {
-        err << "tolmeda: the add-in's dictionaries are not loaded\n";
+        err << "tolmeda: " << message(Message::kDictionariesNotLoaded) << '\n';
         return kExitFailure;
       }
     }

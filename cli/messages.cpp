@@ -55,6 +55,28 @@ constexpr Entry kMessages[] = {
     {Message::kFoundInOther, {"{} hiztegian dago: {}", "Trouv\xC3\xA9 dans le dictionnaire {} : {}"}},
     {Message::kShownFromOther,
      {"(ez dago {} hiztegian; {}:)", "(absent du dictionnaire {} ; {} :)"}},
+    {Message::kOneLibrary, {"liburutegi bat gehienez", "une biblioth\xC3\xA8que au plus"}},
+    {Message::kNoSuchLibrary, {"{}: ez dago liburutegi hori", "{} : biblioth\xC3\xA8que introuvable"}},
+    {Message::kNotTheAddInLibrary,
+     {"{} ez da gehigarriaren liburutegia: {}", "{} n'est pas la biblioth\xC3\xA8que du compl\xC3\xA9ment : {}"}},
+    {Message::kFolderNotMade,
+     {"{} karpeta ezin izan da sortu: {}", "le dossier {} n'a pas pu \xC3\xAA" "tre cr\xC3\xA9\xC3\xA9 : {}"}},
+    {Message::kUnknownLanguage, {"hizkuntza ezezaguna: {}", "langue inconnue : {}"}},
+    {Message::kBadHostVersion,
+     {"ostalariaren bertsioa NAGUSIA.TXIKIA da, 9.0 edo 10.0 bezala: {}",
+      "une version d'h\xC3\xB4te s'\xC3\xA9" "crit MAJEUR.MINEUR, comme 9.0 ou 10.0 : {}"}},
+    {Message::kFileAndOffset, {"fitxategi bat eta kokapen bat behar dira", "il faut un fichier et une position"}},
+    {Message::kOffsetNotNumbers,
+     {"KOKAPENA[:LUZERA] zenbakiak izan behar dira: {}", "POSITION[:LONGUEUR] doivent \xC3\xAA" "tre des nombres : {}"}},
+    {Message::kOutsideDocument,
+     {"{} dokumentutik kanpo dago ({} karaktere)", "{} est hors du document ({} caract\xC3\xA8res)"}},
+    {Message::kAddInNotLoaded, {"gehigarria ez dago kargatuta", "le compl\xC3\xA9ment n'est pas charg\xC3\xA9"}},
+    {Message::kNoAddInToolbar,
+     {"gehigarriaren tresna-barra ez dago", "la barre d'outils du compl\xC3\xA9ment est absente"}},
+    {Message::kNoAddInMenu, {"gehigarriaren menua ez dago", "le menu du compl\xC3\xA9ment est absent"}},
+    {Message::kDictionariesNotLoaded,
+     {"gehigarriaren hiztegiak ez daude kargatuta", "les dictionnaires du compl\xC3\xA9ment ne sont pas "
+                                                    "charg\xC3\xA9s"}},
 };
 
 constexpr bool in_order() {
@@ -63,7 +85,7 @@ constexpr bool in_order() {
   }
   return true;
 }
-static_assert(in_order() && std::size(kMessages) == static_cast<std::size_t>(Message::kShownFromOther) + 1);
+static_assert(in_order() && std::size(kMessages) == static_cast<std::size_t>(Message::kDictionariesNotLoaded) + 1);
 
 }  // namespace
 

@@ -64,6 +64,19 @@ enum class Message {
   kDidYouMean,           // {words}
   kFoundInOther,         // {dictionary} {command}
   kShownFromOther,       // {dictionary searched first} {dictionary shown}
+  kOneLibrary,
+  kNoSuchLibrary,        // {library}
+  kNotTheAddInLibrary,   // {library} {why}
+  kFolderNotMade,        // {folder} {why}
+  kUnknownLanguage,      // {value}
+  kBadHostVersion,       // {value}
+  kFileAndOffset,
+  kOffsetNotNumbers,     // {value}
+  kOutsideDocument,      // {position} {characters}
+  kAddInNotLoaded,
+  kNoAddInToolbar,
+  kNoAddInMenu,
+  kDictionariesNotLoaded,
 };
 
 // The message in the language of this run, each "{}" replaced in turn by the

@@ -13,6 +13,7 @@
 
 #include "addin/host/exports.h"
 #include "cli/host_commands.h"
+#include "cli/messages.h"
 #include "hostsim/host.h"
 #include "hostsim/snapshot.h"
 #include "platform/dynamic_library.h"
@@ -277,7 +278,7 @@ TEST_F(AddInLibrary, RegisterRefusesWhatAHostCouldNotStartAndSaysWhy) {
     std::string library;
     const char* why;
   } refused[] = {
-      {"not a library", (folder_ / "passwd.so").string(), "not the add-in's library"},
+      {"not a library", (folder_ / "passwd.so").string(), "ez da gehigarriaren liburutegia"},
       {"a library without the add-in's factories", (folder_ / "libmenkarot.so").string(), "CreateConnect"},
   };
   for (const Case& c : refused) {
@@ -341,10 +342,13 @@ TEST_F(AddInLibrary, PopupLanguageTagsAndTheHostsNamesInTheUsersLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     ScopedEnvironment lang("LANG", c.lang);
+    // As the program does before it runs a command.
+    tolmeda::cli::set_ui_language(tolmeda::cli::ui_language_from_environment());
     const CommandRun r = run(tolmeda::cli::popup_command, {"--library", library, "--language", c.tag, doc, "4"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.want);
   }
+  tolmeda::cli::set_ui_language(tolmeda::cli::UiLanguage::kBasque);
   // The tags of Basque and French reach the consultation: the test engine
   // knows no word, and says so in the popup.
   for (const char* tag : {"eu-ES", "EU", "fr-FR", "fr-ca", "FR_fr"}) {
@@ -397,7 +401,7 @@ TEST_F(AddInLibrary, PopupOfADictionaryThatDidNotLoadShowsItAndFails) {
       run(tolmeda::cli::popup_command, {"--library", (folder_ / "libquorvane.so").string(), doc, "1"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "  Tolmeda Hiztegia ez dago kargatua [face 1019]\n");
-  EXPECT_NE(r.err.find("not loaded"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ez daude kargatuta"), std::string::npos) << r.err;
 }
 
 // The host-version notice of an e-mail message is the command's answer: on
