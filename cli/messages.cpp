@@ -77,6 +77,18 @@ constexpr Entry kMessages[] = {
     {Message::kDictionariesNotLoaded,
      {"gehigarriaren hiztegiak ez daude kargatuta", "les dictionnaires du compl\xC3\xA9ment ne sont pas "
                                                     "charg\xC3\xA9s"}},
+    {Message::kNoUnopkg,
+     {"ez da unopkg aurkitu: instalatu LibreOffice (Debian: libreoffice-writer)",
+      "unopkg introuvable : installez LibreOffice (Debian : libreoffice-writer)"}},
+    {Message::kCannotStart, {"ezin da {} abiatu: {}", "impossible de d\xC3\xA9marrer {} : {}"}},
+    {Message::kUnopkgFailed, {"unopkg-ek huts egin du (irteera-egoera {})", "unopkg a \xC3\xA9" "chou\xC3\xA9 (code de sortie {})"}},
+    {Message::kRootNeedsShared,
+     {"root gisa --shared aukerak bakarrik instalatzen du erabiltzaile guztientzat; bestela erabiltzaile gisa "
+      "exekutatu",
+      "en root, seul --shared installe pour tous les utilisateurs ; sinon lancez-le en tant qu'utilisateur"}},
+    {Message::kNoExtension,
+     {"{}: ez dago hedapen hori (eraiki LibreOffice SDK instalatuta dagoela)",
+      "{} : extension introuvable (construisez-la avec le SDK de LibreOffice install\xC3\xA9)"}},
 };
 
 constexpr bool in_order() {
@@ -85,7 +97,7 @@ constexpr bool in_order() {
   }
   return true;
 }
-static_assert(in_order() && std::size(kMessages) == static_cast<std::size_t>(Message::kDictionariesNotLoaded) + 1);
+static_assert(in_order() && std::size(kMessages) == static_cast<std::size_t>(Message::kNoExtension) + 1);
 
 }  // namespace
 

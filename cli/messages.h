@@ -77,6 +77,11 @@ enum class Message {
   kNoAddInToolbar,
   kNoAddInMenu,
   kDictionariesNotLoaded,
+  kNoUnopkg,
+  kCannotStart,          // {program} {why}
+  kUnopkgFailed,         // {exit status}
+  kRootNeedsShared,
+  kNoExtension,          // {file}
 };
 
 // The message in the language of this run, each "{}" replaced in turn by the

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/messages.h"
 
 extern char** environ;
 
@@ -57,7 +58,7 @@ std::string unopkg() {
 int run_unopkg(const Arguments& arguments, std::ostream& err) {
   const std::string program = unopkg();
   if (program.empty()) {
-    err << "tolmeda: unopkg not found: install LibreOffice (Debian: libreoffice-writer)\n";
+    err << "tolmeda: " << message(Message::kNoUnopkg) << '\n';
     return kExitFailure;
   }
   std::vector<char*> argv;
@@ -66,7 +67,7 @@ int run_unopkg(const Arguments& arguments, std::ostream& err) {
   argv.push_back(nullptr);
   pid_t pid = 0;
   if (const int e = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ); e != 0) {
-    err << "tolmeda: cannot start " << program << ": " << std::strerror(e) << '\n';
+    err << "tolmeda: " << message(Message::kCannotStart, {program, std::strerror(e)}) << '\n';
     return kExitFailure;
   }
   int status = 0;
@@ -74,9 +75,8 @@ int run_unopkg(const Arguments& arguments, std::ostream& err) {
     if (errno != EINTR) return kExitFailure;
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    err << "tolmeda: unopkg failed";
-    if (WIFEXITED(status)) err << " (exit status " << WEXITSTATUS(status) << ")";
-    err << '\n';
+    err << "tolmeda: "
+        << message(Message::kUnopkgFailed, {WIFEXITED(status) ? std::to_string(WEXITSTATUS(status)) : "?"}) << '\n';
     return kExitFailure;
   }
   return kExitSuccess;
@@ -90,12 +90,12 @@ bool read_options(const Arguments& arguments, bool& shared, std::string* oxt, st
     } else if (oxt != nullptr && arguments[i] == "--oxt" && i + 1 < arguments.size()) {
       *oxt = arguments[++i];
     } else {
-      err << "tolmeda: unexpected " << arguments[i] << '\n';
+      err << "tolmeda: " << message(Message::kUnknownOption, {arguments[i]}) << '\n';
       return false;
     }
   }
   if (!shared && geteuid() == 0) {
-    err << "tolmeda: as root only --shared installs for every user; run it as the user otherwise\n";
+    err << "tolmeda: " << message(Message::kRootNeedsShared) << '\n';
     return false;
   }
   return true;
@@ -109,7 +109,7 @@ int run_office_install(const Arguments& arguments, std::ostream& out, std::ostre
   if (!read_options(arguments, shared, &oxt, err)) return kExitUsage;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(oxt, ec)) {
-    err << "tolmeda: " << oxt << ": no such extension (build it with the LibreOffice SDK installed)\n";
+    err << "tolmeda: " << message(Message::kNoExtension, {oxt}) << '\n';
     return kExitUsage;
   }
   Arguments unopkg_arguments{"add", "--force", "--suppress-license"};
