@@ -663,16 +663,16 @@ class WriterTest(unittest.TestCase):
 
     def test_install_command_refuses_what_it_cannot_do(self):
         tolmeda = os.path.join(self.args.bin, "tolmeda")
-        missing = subprocess.run([tolmeda, "office-install", "--shared", "--oxt", os.path.join(self.work, "none.oxt")],
-                                 capture_output=True, text=True, timeout=60)
+        missing = subprocess.run([tolmeda, "--ui", "fr", "office-install", "--shared", "--oxt",
+                                  os.path.join(self.work, "none.oxt")], capture_output=True, text=True, timeout=60)
         self.assertEqual(missing.returncode, 2)
-        self.assertIn("no such extension", missing.stderr)
+        self.assertIn("extension introuvable", missing.stderr)
         if os.geteuid() != 0:
             self.skipTest("the per-user refusal is for root only")
         for command in (["office-install"], ["office-uninstall"]):
-            run = subprocess.run([tolmeda] + command, capture_output=True, text=True, timeout=60)
+            run = subprocess.run([tolmeda, "--ui", "fr"] + command, capture_output=True, text=True, timeout=60)
             self.assertEqual(run.returncode, 2, command)
-            self.assertIn("as root only --shared", run.stderr)
+            self.assertIn("en root, seul --shared", run.stderr)
 
     def test_zz_closing_documents_and_the_office_loses_nothing(self):
         office = self.office
