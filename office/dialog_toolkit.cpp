@@ -3,6 +3,7 @@
 #include <com/sun/star/awt/AsyncCallback.hpp>
 #include <com/sun/star/awt/FontDescriptor.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/awt/ImageScaleMode.hpp>
 #include <com/sun/star/util/MeasureUnit.hpp>
 #include <com/sun/star/awt/PosSize.hpp>
 #include <com/sun/star/awt/Selection.hpp>
@@ -31,6 +32,7 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase6.hxx>
+#include <osl/file.hxx>
 #include <rtl/ref.hxx>
 
 #include <algorithm>
@@ -502,7 +504,6 @@ void ConsultationDialog::place_controls() {
   Reference<css::beans::XPropertySet> window = dialog_model();
   set(window, "Width", Any(units.x(qui::kConsultationClientWidth)));
   set(window, "Height", Any(units.y(qui::kConsultationClientHeight)));
-  set(window, "Step", Any(sal_Int32(1)));
   const qui::ControlPlace& tabs = *qui::find_place(kTabPanel);
   // The panel under the strip, then the strip's buttons.
   add_control(parts_, "com.sun.star.awt.UnoControlGroupBoxModel", kTabPanel,
@@ -593,6 +594,9 @@ void ConsultationDialog::place_controls() {
   }
   // Return in the typed word consults it, as the button does.
   set(model("cmdItzuli"), "DefaultButton", Any(true));
+  // The dialog shows a step's controls when its step changes: set once the
+  // controls are in, or both tabs' controls show at once.
+  set(window, "Step", Any(sal_Int32(1)));
 }
 
 void ConsultationDialog::wire() {
@@ -814,6 +818,13 @@ class AboutDialog final : public DialogToolkit::View, public qui::AboutWindowVie
                                box(p.left, p.top, p.width, p.height));
       set(image, "Border", Any(sal_Int16(0)));
       set(image, "BackgroundColor", Any(sal_Int32(0xFFFFFF)));
+      set(image, "ScaleMode", Any(css::awt::ImageScaleMode::ISOTROPIC));
+      // A missing file leaves the box empty, as a missing picture should.
+      OUString url;
+      const std::string path = toolkit_.images() + "/" + p.picture + ".png";
+      if (osl::FileBase::getFileURLFromSystemPath(ou(path), url) == osl::FileBase::E_None) {
+        set(image, "ImageURL", Any(url));
+      }
     }
     for (const qui::AboutLabel& l : content.labels) {
       auto label = add_control(parts_, "com.sun.star.awt.UnoControlFixedTextModel", l.name,
@@ -835,7 +846,8 @@ class AboutDialog final : public DialogToolkit::View, public qui::AboutWindowVie
 
 // ---- The toolkit ------------------------------------------------------------------------
 
-DialogToolkit::DialogToolkit(Reference<css::uno::XComponentContext> context) : context_(std::move(context)) {}
+DialogToolkit::DialogToolkit(Reference<css::uno::XComponentContext> context, std::string images)
+    : context_(std::move(context)), images_(std::move(images)) {}
 
 DialogToolkit::~DialogToolkit() { close_all(); }
 

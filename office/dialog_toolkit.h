@@ -14,6 +14,7 @@
 #include <com/sun/star/awt/XControl.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include <string>
 #include <vector>
 
 #include "addin/ui/window_views.h"
@@ -22,7 +23,9 @@ namespace office {
 
 class DialogToolkit : public quorvane::ui::WindowToolkit {
  public:
-  explicit DialogToolkit(::com::sun::star::uno::Reference<::com::sun::star::uno::XComponentContext> context);
+  // `images` is the folder of the pictures the windows show (<key>.png).
+  DialogToolkit(::com::sun::star::uno::Reference<::com::sun::star::uno::XComponentContext> context,
+                std::string images);
   ~DialogToolkit() override;
   DialogToolkit(const DialogToolkit&) = delete;
   DialogToolkit& operator=(const DialogToolkit&) = delete;
@@ -39,6 +42,8 @@ class DialogToolkit : public quorvane::ui::WindowToolkit {
   // included.
   double event_milliseconds() const { return event_milliseconds_; }
 
+  const std::string& images() const { return images_; }
+
   // Disposes the dialogs that were let go.  Call only outside the dialogs'
   // own events; the office calls it before it closes.
   void close_all();
@@ -50,6 +55,7 @@ class DialogToolkit : public quorvane::ui::WindowToolkit {
   void release(View* view, ::com::sun::star::uno::Reference<::com::sun::star::awt::XControl> dialog);
 
   ::com::sun::star::uno::Reference<::com::sun::star::uno::XComponentContext> context_;
+  std::string images_;
   double event_milliseconds_ = 0;
   View* consultation_ = nullptr;
   View* about_ = nullptr;

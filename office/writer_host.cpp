@@ -668,7 +668,7 @@ void WriterHost::start(const Reference<css::uno::XComponentContext>& context) {
   }
   messages_service = new OfficeMessages(*state_);
   loader_ = std::make_unique<AddInLoader>(addin_folder() + "/libquorvane.so", *messages_service);
-  dialogs_ = std::make_unique<DialogToolkit>(context);
+  dialogs_ = std::make_unique<DialogToolkit>(context, this_folder() + "/images");
   loader_->set_window_toolkit(dialogs_.get());
   const auto begin = std::chrono::steady_clock::now();
   const double cpu_begin = thread_cpu_milliseconds();

@@ -38,8 +38,15 @@ TOOLBAR_MACRO = "KontsultaEguneratu"
 MENU_MACRO = "MenukoKontsultaEguneratu"
 TITLE = "Tolmeda EU/FR Hiztegia"
 # The face ids the extension ships an image for (images/face<N>.png): the
-# popup's notices and its "not loaded" line.
-SHIPPED_FACES = {463, 1019}
+# popup's notices and its "not loaded" line, and the toolbar's two buttons.
+SHIPPED_FACES = {463, 1019, 487, 984}
+# The toolbar's buttons, by their accessible names, and the face id the
+# working template gives each (None: a drop-down, which shows no image).
+TOOLBAR_FACES = {"Informazio gehiago": 487, "Kontsulta EU/FR": None, "Tolmeda EU/FR Hiztegiari buruz": 984}
+# The controls of each tab of the consultation window.
+CONTEXT_TAB = ("cmdAurrekoEsaldira", "cmdAurrekoHitzera", "cmdHurrengoHitzera", "cmdHurrengoEsaldira",
+               "rtxtHitzaEtaIngurunea", "lblNorantzaEsaldiaEzk", "imgGeziaNorantza")
+CONSULT_TAB = ("lblHitza", "txtHitza", "optEusGaz", "optGazEus", "cmdItzuli", "cmdGarbitu")
 
 try:
     import uno
@@ -315,6 +322,29 @@ def window_shows(dialog):
             "equivalents": list(model("lsbOrdainak").StringItemList)}
 
 
+def visible_controls(dialog, names):
+    return {name for name in names if dialog.getControl(name).isVisible()}
+
+
+def double_click_first_word(office, dialog):
+    """Double-clicks the first word of the context box with posted mouse
+    events, as a user does: the box selects the word under the pointer and
+    its mouse listener hears the double press and the release.  The point is
+    a few pixels into the box's first line, inside its first word whatever
+    the font (the box reports no character positions to find another)."""
+    box = dialog.getControl("rtxtHitzaEtaIngurunea")
+    robot = office.create("com.sun.star.awt.Toolkit")
+    event = uno.createUnoStruct("com.sun.star.awt.MouseEvent")
+    event.Source = box.getPeer()
+    event.Buttons = 1
+    event.X, event.Y = 8, 8
+    for clicks in (1, 2):
+        event.ClickCount = clicks
+        robot.mousePress(event)
+        robot.mouseRelease(event)
+    office.settle()
+
+
 def caption(dialog, control):
     return dialog.getControl(control).getModel().Label
 
@@ -535,6 +565,9 @@ class WriterTest(unittest.TestCase):
                 self.assertIsNotNone(dialog.getControl(name), name)
             self.assertEqual(caption(dialog, "cmdAdos"), "~Ados")
             self.assertEqual(dialog.getModel().Title, TITLE)
+            # Only the open tab's controls show.
+            self.assertEqual(visible_controls(dialog, CONTEXT_TAB), set(CONTEXT_TAB))
+            self.assertEqual(visible_controls(dialog, CONSULT_TAB), set())
             # Opening it again on another word shows that word in the same window.
             office.place(doc, WINDOW_TEXT.index("maison") + 1, 0)
             office.dispatch(doc, "vnd.tolmeda:InformazioGehiago")
@@ -569,6 +602,26 @@ class WriterTest(unittest.TestCase):
             doc.close(True)
         self.assertEqual(list(office.job("Messages")), [])
 
+    def test_double_click_in_the_context_box_picks_the_word(self):
+        office = self.office
+        doc = office.writer(WINDOW_MARKUP, "eu")
+        try:
+            before = doc.Text.getString()
+            dialog = self.open_window(doc, "ikusi")
+            double_click_first_word(office, dialog)
+            shown = window_shows(dialog)
+            self.assertEqual(shown["marked"].strip(), "Etxe")
+            self.assertEqual(shown["sentence"], FIRST_SENTENCE)
+            self.assertEqual(shown["lemmas"][:1], ["etxe"])
+            self.assertNotEqual(shown["equivalents"], [])
+            # Navigation goes on from the picked word.
+            press_and_settle(office, dialog, "cmdHurrengoHitzera")
+            self.assertEqual(self.selected(doc), "zuria")
+            self.assertEqual(doc.Text.getString(), before)
+        finally:
+            doc.close(True)
+        self.assertEqual(list(office.job("Messages")), [])
+
     def test_typed_word_tab_language_switch_and_help(self):
         office = self.office
         doc = office.writer(WINDOW_MARKUP, "eu")
@@ -577,6 +630,8 @@ class WriterTest(unittest.TestCase):
             dialog = self.open_window(doc, "zuria")
             press_and_settle(office, dialog, "karpetak_1")
             self.assertEqual(dialog.getModel().Step, 2, "the consult tab is not shown")
+            self.assertEqual(visible_controls(dialog, CONSULT_TAB), set(CONSULT_TAB))
+            self.assertEqual(visible_controls(dialog, CONTEXT_TAB), set())
             self.assertEqual(window_shows(dialog)["lemmas"], [])
             self.assertFalse(dialog.getControl("cmdItzuli").getModel().Enabled)
             dialog.getControl("txtHitza").setText("  maison ")
@@ -632,8 +687,9 @@ class WriterTest(unittest.TestCase):
             dialog = office.window("about")
             self.assertIsNotNone(dialog, "the menu entry opened no about window")
             self.assertIn("Tolmeda EU/FR", caption(dialog, "Label1"))
+            # Each picture box shows its picture.
             for name in ("Image1", "Image2", "Image3"):
-                self.assertIsNotNone(dialog.getControl(name), name)
+                self.assertIsNotNone(dialog.getControl(name).getModel().Graphic, name)
             office.dispatch(doc, "vnd.tolmeda:Buruz")
             self.assertEqual(office.window("about"), dialog, "a second about window was made")
         finally:
