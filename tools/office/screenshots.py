@@ -34,9 +34,9 @@ import writer_test as w  # noqa: E402
 TEXT = "Etxe zuria ikusi dugu gaur goizean.\n{{fr:Les maisons blanches sont belles.}}\n"
 
 
-def xwd_to_png(xwd, out, box=None):
-    """A 24- or 32-bit ZPixmap window dump as an RGB PNG, cut to `box`
-    (left, top, right, bottom) when given."""
+def xwd_rgb(xwd, box=None):
+    """The pixels of a 24- or 32-bit ZPixmap screen dump as RGB rows, cut to
+    `box` (left, top, right, bottom) when given: (width, height, rows)."""
     header = struct.unpack(">25I", xwd[:100])
     size, pixmap_format, width, height = header[0], header[2], header[4], header[5]
     byte_order, bits_per_pixel, bytes_per_line, ncolors = header[7], header[11], header[12], header[19]
@@ -46,32 +46,42 @@ def xwd_to_png(xwd, out, box=None):
     pixels = xwd[size + 12 * ncolors:]
     left, top, right, bottom = box or (0, 0, width, height)
     right, bottom = min(right, width), min(bottom, height)
-    rows = bytearray()
+    rows = []
     for y in range(top, bottom):
         line = pixels[y * bytes_per_line:y * bytes_per_line + width * step]
-        rows.append(0)
+        row = bytearray()
         for x in range(left * step, right * step, step):
             b, g, r = (line[x], line[x + 1], line[x + 2]) if byte_order == 0 else (line[x + 3], line[x + 2], line[x + 1])
-            rows += bytes((r, g, b))
+            row += bytes((r, g, b))
+        rows.append(bytes(row))
+    return right - left, bottom - top, rows
 
+
+def write_png(out, width, height, rows):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
     with open(out, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", right - left, bottom - top, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(b"".join(b"\0" + row for row in rows), 9)) + chunk(b"IEND", b""))
 
 
 # The parts of the screen the pictures show (left, top, right, bottom): the
 # document's text with the window under it, and the toolbar with its open
 # drop-down.
 WINDOW_BOX = (0, 0, 1000, 720)
-POPUP_BOX = (0, 0, 700, 400)
+POPUP_BOX = (0, 0, 600, 280)
+
+
+def grab(display, box):
+    """The screen's pixels in `box`."""
+    dump = subprocess.run(["xwd", "-root", "-silent", "-display", display], check=True,
+                          capture_output=True).stdout
+    return xwd_rgb(dump, box)
 
 
 def shoot(display, out, box):
-    dump = subprocess.run(["xwd", "-root", "-silent", "-display", display], check=True, capture_output=True).stdout
-    xwd_to_png(dump, out, box)
+    write_png(out, *grab(display, box))
     print("wrote", out)
 
 
@@ -254,15 +264,30 @@ def main():
                 child = context.getAccessibleChild(i).getAccessibleContext()
                 if child.getAccessibleName() == "Kontsulta EU/FR":
                     bounds = child.getBounds()
+                    corner = child.getLocationOnScreen()
+                    # Where the drop-down opens: just under the button.
+                    under = (corner.X, corner.Y + bounds.Height + 4, corner.X + 120, corner.Y + bounds.Height + 24)
+                    closed = grab(display, under)
                     robot = office.create("com.sun.star.awt.Toolkit")
                     event = w.uno.createUnoStruct("com.sun.star.awt.MouseEvent")
                     event.Source, event.Buttons, event.ClickCount = toolbox, 1, 1
                     event.X, event.Y = bounds.X + bounds.Width // 2, bounds.Y + bounds.Height // 2
-                    robot.mousePress(event)
-                    robot.mouseRelease(event)
-                    deadline = time.time() + 20
-                    while not office.job("LastShown") and time.time() < deadline:
-                        time.sleep(0.2)
+                    # A click can come before the window takes clicks: again
+                    # until the drop-down shows.
+                    for attempt in range(5):
+                        robot.mousePress(event)
+                        robot.mouseRelease(event)
+                        time.sleep(2)
+                        if grab(display, under) != closed:
+                            break
+                    # The first item's sub-menu open too, by the keyboard.
+                    key = w.uno.createUnoStruct("com.sun.star.awt.KeyEvent")
+                    key.Source = toolbox
+                    for code in (1024, 1027):  # Down, Right
+                        key.KeyCode = code
+                        robot.keyPress(key)
+                        robot.keyRelease(key)
+                        time.sleep(0.5)
                     time.sleep(1)
                     shoot(display, os.path.join(args.out, "writer-popup.png"), POPUP_BOX)
             w.close_after_escape(doc, office, [toolbox])
