@@ -25,6 +25,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 import zipfile
 
 SKIP = 77
@@ -40,9 +41,6 @@ TITLE = "Tolmeda EU/FR Hiztegia"
 # The face ids the extension ships an image for (images/face<N>.png): the
 # popup's notices and its "not loaded" line, and the toolbar's two buttons.
 SHIPPED_FACES = {463, 1019, 487, 984}
-# The toolbar's buttons, by their accessible names, and the face id the
-# working template gives each (None: a drop-down, which shows no image).
-TOOLBAR_FACES = {"Informazio gehiago": 487, "Kontsulta EU/FR": None, "Tolmeda EU/FR Hiztegiari buruz": 984}
 # The controls of each tab of the consultation window.
 CONTEXT_TAB = ("cmdAurrekoEsaldira", "cmdAurrekoHitzera", "cmdHurrengoHitzera", "cmdHurrengoEsaldira",
                "rtxtHitzaEtaIngurunea", "lblNorantzaEsaldiaEzk", "imgGeziaNorantza")
@@ -345,6 +343,20 @@ def double_click_first_word(office, dialog):
     office.settle()
 
 
+def toolbar_faces(template):
+    """The face id of each button of the template's toolbar, by its command."""
+    faces, in_toolbar = {}, False
+    for line in template.splitlines():
+        words = line.split()
+        if line.startswith("bar "):
+            in_toolbar = line == 'bar "%s"' % TITLE
+        elif in_toolbar and words and words[0] == "button":
+            fields = dict(w.split("=", 1) for w in words[1:] if "=" in w)
+            action = line.split('action="', 1)[1].split('"', 1)[0]
+            faces["vnd.tolmeda:" + action] = int(fields.get("face", "0"))
+    return faces
+
+
 def caption(dialog, control):
     return dialog.getControl(control).getModel().Label
 
@@ -491,6 +503,32 @@ class WriterTest(unittest.TestCase):
                         doc.close(True)
         # The table has notices: their face id must have shown its image.
         self.assertTrue(images_shown)
+        # The toolbar's buttons show an image exactly when we ship one for
+        # the face id the working template gives them, and it loads.
+        with zipfile.ZipFile(self.args.oxt) as oxt:
+            faces = toolbar_faces(oxt.read("addin/Quorvane00.dot").decode("utf-8"))
+        self.assertIn("vnd.tolmeda:InformazioGehiago", faces)
+        configuration = office.create("com.sun.star.configuration.ConfigurationProvider")
+        images = configuration.createInstanceWithArguments(
+            "com.sun.star.configuration.ConfigurationAccess",
+            (PropertyValue("nodepath", 0, "/org.openoffice.Office.Addons/AddonUI/Images", 0),))
+        expander = office.context.getValueByName("/singletons/com.sun.star.util.theMacroExpander")
+        graphics = office.create("com.sun.star.graphic.GraphicProvider")
+        shown = {}
+        for name in images.getElementNames():
+            node = images.getByName(name)
+            url = node.getByName("UserDefinedImages").getByName("ImageSmallURL")
+            if url.startswith("vnd.sun.star.expand:"):
+                url = expander.expandMacros(urllib.parse.unquote(url[len("vnd.sun.star.expand:"):]))
+            try:
+                graphic = graphics.queryGraphic((PropertyValue("URL", 0, url, 0),))
+            except Exception:
+                graphic = None
+            shown[node.getByName("URL")] = graphic is not None
+        for command, face in faces.items():
+            with self.subTest(command, face=face):
+                self.assertEqual(shown.get(command, False), face in SHIPPED_FACES)
+                self.assertTrue(face == 0 or "images/face%d.png" % face in shipped)
         self.assertEqual(list(office.job("Messages")), [])
 
     def test_real_toolbar_drop_down_opens_on_a_posted_click(self):
