@@ -5,8 +5,8 @@
 
 Starts Xvfb and an office on it with the gen plugin (a fresh profile), installs
 the extension, and saves the consultation window on a Basque and on a French
-word (writer-window-eu.png, writer-window-fr.png) and the toolbar's drop-down
-open (writer-popup.png).
+word (writer-window-eu.png, writer-window-fr.png), the toolbar's drop-down
+open (writer-popup.png) and the about window (writer-about.png).
 
 Needs Xvfb and xwd (Debian: `apt-get install xvfb x11-apps`) and an office that
 can draw on X.  The headless office packages (libreoffice-core-nogui) have no
@@ -291,6 +291,16 @@ def main():
                     time.sleep(1)
                     shoot(display, os.path.join(args.out, "writer-popup.png"), POPUP_BOX)
             w.close_after_escape(doc, office, [toolbox])
+            doc = office.writer(TEXT, "eu")
+            office.dispatch(doc, "vnd.tolmeda:Buruz")
+            office.settle()
+            about = office.window("about")
+            about.setPosSize(300, 150, 0, 0, 3)  # POS
+            time.sleep(1.5)
+            size = about.getPosSize()
+            shoot(display, os.path.join(args.out, "writer-about.png"),
+                  (300, 150, 300 + size.Width, 150 + size.Height))
+            doc.close(True)
         finally:
             office.close()
     except Exception:
