@@ -51,7 +51,10 @@ def xwd_rgb(xwd, box=None):
         line = pixels[y * bytes_per_line:y * bytes_per_line + width * step]
         row = bytearray()
         for x in range(left * step, right * step, step):
-            b, g, r = (line[x], line[x + 1], line[x + 2]) if byte_order == 0 else (line[x + 3], line[x + 2], line[x + 1])
+            if byte_order == 0:
+                b, g, r = line[x], line[x + 1], line[x + 2]
+            else:
+                b, g, r = line[x + 3], line[x + 2], line[x + 1]
             row += bytes((r, g, b))
         rows.append(bytes(row))
     return right - left, bottom - top, rows
@@ -93,8 +96,12 @@ EXTRA_PACKAGES = ("libepoxy0", "libzxing2")
 
 
 def installed_version(package):
-    run = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True, text=True)
-    return run.stdout.strip() or None if run.returncode == 0 else None
+    """The installed version of a Debian package, or None when it is not
+    installed (never installed, or removed)."""
+    run = subprocess.run(["dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Version}", package],
+                         capture_output=True, text=True)
+    status, _, version = run.stdout.strip().partition(" ")
+    return version.strip() or None if run.returncode == 0 and status.startswith("ii") else None
 
 
 def overlay(src, dst):
