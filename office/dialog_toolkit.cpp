@@ -819,7 +819,7 @@ class AboutDialog final : public DialogToolkit::View, public qui::AboutWindowVie
       set(image, "Border", Any(sal_Int16(0)));
       set(image, "BackgroundColor", Any(sal_Int32(0xFFFFFF)));
       set(image, "ScaleMode", Any(css::awt::ImageScaleMode::ISOTROPIC));
-      // A missing file leaves the box empty, as a missing picture should.
+      // The picture the extension ships for the box, by its key.
       OUString url;
       const std::string path = toolkit_.images() + "/" + p.picture + ".png";
       if (osl::FileBase::getFileURLFromSystemPath(ou(path), url) == osl::FileBase::E_None) {
