@@ -503,7 +503,18 @@ def build_dictionaries(links, facts, lexicon, log):
             continue
         if source == "es":
             support = bilingual.pivot_support(groups, french_of_spanish)
-            blocks, rank = ranking.order_blocks(blocks, french_evidence(word, support))
+            evidence = french_evidence(word, support)
+            english = list(links["eu_en"].targets(word))
+            extra = ranking.english_alternatives(
+                evidence, english[0] if english else None,
+                lambda e, pos=pos: [(f[0], pos) for f in links["fr_en"].origins(e)
+                                    if lexicon_has((f[0], pos)) and usable_equivalent(f[0])],
+                lexicons=lambda f: sum((f in lexicon.lemmas, f in links["fr_es"].forward,
+                                        f in links["fr_es_dict"].forward,
+                                        (f[0], "*") in links["fr_en"].forward)))
+            if extra:
+                blocks.append(extra)
+            blocks, rank = ranking.order_blocks(blocks, evidence)
         else:
             rank = (0, 0, 0, 0, 0, 0)
         tags = facts["eu_tags"].get(word, ())
@@ -561,7 +572,18 @@ def build_dictionaries(links, facts, lexicon, log):
         if not blocks:
             continue
         support = bilingual.pivot_support(groups, basque_of_spanish)
-        blocks, rank = ranking.order_blocks(blocks, basque_evidence(word, support))
+        evidence = basque_evidence(word, support)
+        main_first = facts["fr_en_order"].get(lemma, {})
+        english = sorted(links["fr_en"].targets((lemma, "*")),
+                         key=lambda e: main_first.get(e, len(main_first)))
+        extra = ranking.english_alternatives(
+            evidence, english[0] if english else None,
+            lambda e, pos=pos: [b for b in links["eu_en"].origins(e)
+                                if b[1] == pos and usable_equivalent(b[0])],
+            lexicons=lambda b: sum((b in links["eu_es"].forward, b in links["eu_en"].forward)))
+        if extra:
+            blocks.append(extra)
+        blocks, rank = ranking.order_blocks(blocks, evidence)
         category = french.category(lemma, pos, info)
         freu.setdefault(lemma, []).append(
             (ranking.section_key(pos, rank), category,
