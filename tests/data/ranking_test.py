@@ -92,23 +92,20 @@ class EnglishAlternatives(unittest.TestCase):
              [[("acte", "n"), ("action", "n")]]),
             ("no English translation: nothing joins",
              {("acte", "n"): E(["es"], 1)}, None, [[("acte", "n")]]),
-            ("more Spanish pivot words outweigh one English word",
-             {("acte", "n"): E(["es"], 2)}, "car",
-             [[("acte", "n")], [("voiture", "n"), ("automobile", "n")]]),
-            ("the translators' choice stays first",
-             {("acte", "n"): E(["es"], 1, preferred=True)}, "car",
-             [[("acte", "n")], [("voiture", "n"), ("automobile", "n")]]),
+            ("more Spanish pivot words outweigh one English word: it does not join",
+             {("acte", "n"): E(["es"], 2)}, "car", [[("acte", "n")]]),
+            ("the translators' choice stays first, alone",
+             {("acte", "n"): E(["es"], 1, preferred=True)}, "car", [[("acte", "n")]]),
             ("English repeating a Spanish equivalent adds nothing twice",
              {("acte", "n"): E(["es"], 1)}, "deed", [[("acte", "n")]]),
         ]
         for name, evidence, first_english, want in cases:
             with self.subTest(name):
-                blocks = [[w for w in evidence]]
+                spanish = [list(evidence)]
                 extra = ranking.english_alternatives(
                     evidence, first_english, lambda e: self.CAR.get(e, []))
-                if extra:
-                    blocks.append(extra)
-                self.assertEqual(ranking.order_blocks(blocks, evidence)[0], want)
+                blocks, _ = ranking.order_with_alternatives(spanish, evidence, extra)
+                self.assertEqual(blocks, want)
 
 
 class NameEchoes(unittest.TestCase):

@@ -515,9 +515,7 @@ def build_dictionaries(links, facts, lexicon, log):
                 lexicons=lambda f: sum((f in lexicon.lemmas, f in links["fr_es"].forward,
                                         f in links["fr_es_dict"].forward,
                                         (f[0], "*") in links["fr_en"].forward)))
-            if extra:
-                blocks.append(extra)
-            blocks, rank = ranking.order_blocks(blocks, evidence)
+            blocks, rank = ranking.order_with_alternatives(blocks, evidence, extra)
         else:
             rank = (0, 0, 0, 0, 0, 0)
         tags = facts["eu_tags"].get(word, ())

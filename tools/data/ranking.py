@@ -112,6 +112,19 @@ def english_alternatives(evidence, first_english, words_of, lexicons=lambda word
     return found
 
 
+def order_with_alternatives(blocks, evidence, alternatives):
+    """`order_blocks` with the English alternatives (`english_alternatives`)
+    as a block of their own.  They stay only when their evidence puts them
+    first: behind the Spanish equivalents they are mostly the English word's
+    other senses ("jeunesse ; ado" for youth, "gens ; personnage" for
+    people)."""
+    if alternatives:
+        ordered, rank = order_blocks(blocks + [list(alternatives)], evidence)
+        if ordered and ordered[0][0] in alternatives:
+            return ordered, rank
+    return order_blocks(blocks, evidence)
+
+
 def section_key(pos, rank):
     """The rank key of a section of the part of speech `pos` (coarse, "v" a
     verb): a word that is a verb and something else is first a verb
