@@ -205,7 +205,7 @@ class FrenchForms(unittest.TestCase):
         ("variant with à", "grâce à", "grâce à", True),
         ("phrase of a phrase lemma", "pommes de terre", "pomme de terre", True),
         ("phrase of a one-word lemma", "tuions la poule", "tuer", False),
-        ("one word of a phrase lemma", "cherchait", "chercher à", False),
+        ("one word of a phrase lemma", "autres", "un autre", False),
         ("digits", "3e", "3e", False),
         ("line break in a phrase", "pomme de\nterre", "pomme de terre", False),
         ("NUL in a phrase", "pomme de\x00terre", "pomme de terre", False),

@@ -104,9 +104,8 @@ def analyser_head(analysis):
 def usable_french_form(form, lemma):
     """Single words (with hyphens and apostrophes inside), the multi-word forms
     that the add-in builds from a word, and the forms of multi-word lemmas.
-    A single word is no form of a multi-word lemma: the analyser writes the
-    fixed words of "chercher à" after the verb's forms, and "cherchait"
-    alone read "chercher à"."""
+    A single word is no form of a multi-word lemma: the analyser gives
+    "autres" as a form of "un autre"."""
     if " " in lemma and " " not in form:
         return False
     if common.usable_form(form, joiners="-'"):
