@@ -76,38 +76,6 @@ class OrderBlocks(unittest.TestCase):
         self.assertEqual([c for c, _ in ranking.order_sections(sections)], ["du ad.", "iz."])
 
 
-class EnglishAlternatives(unittest.TestCase):
-    """"auto": Spanish "auto" gives "acte" (the legal deed) and "action",
-    English "car" gives "voiture"."""
-
-    CAR = {"car": [("voiture", "n"), ("automobile", "n")], "deed": [("acte", "n")]}
-
-    def test_when_english_and_spanish_disagree(self):
-        cases = [
-            ("English confirms nothing: its words join and the main one comes first",
-             {("acte", "n"): E(["es"], 1), ("action", "n"): E(["es"], 1)}, "car",
-             [[("voiture", "n"), ("automobile", "n")], [("acte", "n"), ("action", "n")]]),
-            ("English confirms one Spanish equivalent: nothing joins",
-             {("acte", "n"): E(["es", "en"], 2), ("action", "n"): E(["es"], 1)}, "car",
-             [[("acte", "n"), ("action", "n")]]),
-            ("no English translation: nothing joins",
-             {("acte", "n"): E(["es"], 1)}, None, [[("acte", "n")]]),
-            ("more Spanish pivot words outweigh one English word: it does not join",
-             {("acte", "n"): E(["es"], 2)}, "car", [[("acte", "n")]]),
-            ("the translators' choice stays first, alone",
-             {("acte", "n"): E(["es"], 1, preferred=True)}, "car", [[("acte", "n")]]),
-            ("English repeating a Spanish equivalent adds nothing twice",
-             {("acte", "n"): E(["es"], 1)}, "deed", [[("acte", "n")]]),
-        ]
-        for name, evidence, first_english, want in cases:
-            with self.subTest(name):
-                spanish = [list(evidence)]
-                extra = ranking.english_alternatives(
-                    evidence, first_english, lambda e: self.CAR.get(e, []))
-                blocks, _ = ranking.order_with_alternatives(spanish, evidence, extra)
-                self.assertEqual(blocks, want)
-
-
 class NameEchoes(unittest.TestCase):
     def test_a_name_that_only_repeats_itself_goes_when_the_small_word_has_an_entry(self):
         dictionary = {"Joan": [("iz.", [["Joan"]])], "joan": [("da ad.", [["aller"]])],

@@ -506,16 +506,7 @@ def build_dictionaries(links, facts, lexicon, log):
             continue
         if source == "es":
             support = bilingual.pivot_support(groups, french_of_spanish)
-            evidence = french_evidence(word, support)
-            english = list(links["eu_en"].targets(word))
-            extra = ranking.english_alternatives(
-                evidence, english[0] if english else None,
-                lambda e, pos=pos: [(f[0], pos) for f in links["fr_en"].origins(e)
-                                    if lexicon_has((f[0], pos)) and usable_equivalent(f[0])],
-                lexicons=lambda f: sum((f in lexicon.lemmas, f in links["fr_es"].forward,
-                                        f in links["fr_es_dict"].forward,
-                                        (f[0], "*") in links["fr_en"].forward)))
-            blocks, rank = ranking.order_with_alternatives(blocks, evidence, extra)
+            blocks, rank = ranking.order_blocks(blocks, french_evidence(word, support))
         else:
             rank = (0, 0, 0, 0, 0, 0)
         tags = facts["eu_tags"].get(word, ())
@@ -573,10 +564,6 @@ def build_dictionaries(links, facts, lexicon, log):
         if not blocks:
             continue
         support = bilingual.pivot_support(groups, basque_of_spanish)
-        # No English alternatives this way: the Basque-English lexicon gives
-        # one English word for many Basque words, in no order of use, so the
-        # words behind an English word are as often a rare sense as the
-        # right one ("rencontrer": "meet", "aspertu").
         blocks, rank = ranking.order_blocks(blocks, basque_evidence(word, support))
         category = french.category(lemma, pos, info)
         freu.setdefault(lemma, []).append(

@@ -90,41 +90,6 @@ def order_blocks(blocks, evidence):
     return kept, best + (-total,)
 
 
-def english_alternatives(evidence, first_english, words_of, lexicons=lambda word: 0):
-    """The words of the headword's main English translation (`first_english`)
-    when English confirms none of the equivalents found through Spanish: the
-    two pivots disagree, and the Spanish lexicons often give one rare sense
-    only ("auto" is "acte", the legal deed, where English says "car").
-    `words_of(english)` gives the target-language words of that English
-    word, already restricted to the headword's part of speech.  Each one gets
-    its evidence in `evidence` (English only, the first English translation),
-    so that `order_blocks` weighs it against the Spanish ones; returns them
-    in order, or [] when English agrees with some Spanish equivalent, has
-    nothing to say, or only repeats them."""
-    if first_english is None or any("en" in e.languages for e in evidence.values()):
-        return []
-    found = []
-    for word in words_of(first_english):
-        if word not in evidence and word not in found:
-            found.append(word)
-    for word in found:
-        evidence[word] = Evidence(["en"], 1, english_rank=0, lexicons=lexicons(word))
-    return found
-
-
-def order_with_alternatives(blocks, evidence, alternatives):
-    """`order_blocks` with the English alternatives (`english_alternatives`)
-    as a block of their own.  They stay only when their evidence puts them
-    first: behind the Spanish equivalents they are mostly the English word's
-    other senses ("jeunesse ; ado" for youth, "gens ; personnage" for
-    people)."""
-    if alternatives:
-        ordered, rank = order_blocks(blocks + [list(alternatives)], evidence)
-        if ordered and ordered[0][0] in alternatives:
-            return ordered, rank
-    return order_blocks(blocks, evidence)
-
-
 def section_key(pos, rank):
     """The rank key of a section of the part of speech `pos` (coarse, "v" a
     verb): a word that is a verb and something else is first a verb
