@@ -205,6 +205,7 @@ class FrenchForms(unittest.TestCase):
         ("variant with à", "grâce à", "grâce à", True),
         ("phrase of a phrase lemma", "pommes de terre", "pomme de terre", True),
         ("phrase of a one-word lemma", "tuions la poule", "tuer", False),
+        ("one word of a phrase lemma", "autres", "un autre", False),
         ("digits", "3e", "3e", False),
         ("line break in a phrase", "pomme de\nterre", "pomme de terre", False),
         ("NUL in a phrase", "pomme de\x00terre", "pomme de terre", False),
@@ -256,6 +257,19 @@ class Auxiliaries(unittest.TestCase):
         # Nouns keep their forms, and the auxiliaries all of theirs.
         self.assertEqual(lexicon[("somme", "NOM")], {"somme", "sommes"})
         self.assertEqual(lexicon[("être", "VER")], {"être", "sommes", "suis", "été"})
+
+    def test_pronouns_and_determiners_are_no_forms_of_another_verb(self):
+        lexicon = {("luire", "VER"): {"luire", "lui", "luit"},
+                   ("taire", "VER"): {"taire", "tu", "tais"},
+                   ("entrer", "VER"): {"entrer", "entre"},
+                   ("lui", "PRO"): {"lui"}}
+        dropped = build.drop_auxiliary_homographs(lexicon, ["être"], ["lui", "tu", "le"])
+        self.assertEqual(dropped, {"lui": ["luire"], "tu": ["taire"]})
+        self.assertEqual(lexicon[("luire", "VER")], {"luire", "luit"})
+        self.assertEqual(lexicon[("taire", "VER")], {"taire", "tais"})
+        # Not one of the words given (a preposition): the verb keeps it.
+        self.assertEqual(lexicon[("entrer", "VER")], {"entrer", "entre"})
+        self.assertEqual(lexicon[("lui", "PRO")], {"lui"})
 
     def test_the_closed_lexicons_analyses_come_first(self):
         citations = ["NOM/somme\tsomme", "VER/5etre\t5etre"]

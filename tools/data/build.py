@@ -126,14 +126,17 @@ def drop_shadowing_radicals(lexicon):
     return dropped
 
 
-def drop_auxiliary_homographs(lexicon, auxiliaries):
+def drop_auxiliary_homographs(lexicon, auxiliaries, pronouns=()):
     """Leaves out the forms of the auxiliaries (`auxiliaries`: lemmas of our
     closed lexicon that are verbs, "être" and "avoir") from the other verbs
     of `lexicon` {(lemma, tag): forms}: "sommes" is "être", not "sommer", and
     "suis" "être", not "suivre".  The add-in shows the longest lemma first, so
-    the rare verb came before the auxiliary.  Returns {form: [verbs]} of what
-    was left out."""
-    own = set()
+    the rare verb came before the auxiliary.  The same holds for the
+    pronouns and determiners of our closed lexicon (`pronouns`, their
+    headwords): "lui" is no longer "luire", "tu" no longer "taire".
+    Prepositions keep their verb readings ("entre" of "entrer").  Returns
+    {form: [verbs]} of what was left out."""
+    own = set(pronouns)
     for lemma in auxiliaries:
         own |= lexicon.get((lemma, "VER"), set())
     dropped = {}
@@ -693,9 +696,13 @@ def run(args):
             french_forms.setdefault((lemma, french.TAG[pos]), set()).update(fs)
         known = {lemma for lemma, _ in french_forms}
         auxiliaries = sorted({e.headword for e in closed_entries["FREU"] if e.tag == "VER"})
-        auxiliary_homographs = drop_auxiliary_homographs(french_forms, auxiliaries)
-        log.step(f"Forms of {', '.join(auxiliaries)} left out of other verbs: "
-                 f"{sum(len(v) for v in auxiliary_homographs.values())}")
+        pronouns = sorted({e.headword for e in closed_entries["FREU"]
+                           if e.tag in ("PRO", "DET")})
+        auxiliary_homographs = drop_auxiliary_homographs(french_forms, auxiliaries, pronouns)
+        log.step(f"Forms of {', '.join(auxiliaries)} and of our pronouns and determiners "
+                 f"left out of other verbs: "
+                 + ", ".join(f"{form} ({' '.join(verbs)})"
+                             for form, verbs in sorted(auxiliary_homographs.items())))
         headword_forms = {}
         for lemma, pos in sorted(set(links["fr_es"].forward) | set(links["fr_es_dict"].forward)):
             if lemma in freu and lemma not in known and pos in french.TAG and \

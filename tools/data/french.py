@@ -103,7 +103,11 @@ def analyser_head(analysis):
 
 def usable_french_form(form, lemma):
     """Single words (with hyphens and apostrophes inside), the multi-word forms
-    that the add-in builds from a word, and the forms of multi-word lemmas."""
+    that the add-in builds from a word, and the forms of multi-word lemmas.
+    A single word is no form of a multi-word lemma: the analyser gives
+    "autres" as a form of "un autre"."""
+    if " " in lemma and " " not in form:
+        return False
     if common.usable_form(form, joiners="-'"):
         return True
     if " " not in form or not common.fits_cp1252(form) or not common.reachable_case(form):

@@ -95,7 +95,8 @@ def report_text(r):
         f"dictionary alone: {fr['spelling_forms']} forms of {fr['spelling_lemmas']} lemmas.",
         "",
         f"Basque words that also read a phrase headword: {eu.get('phrase_readings', 0)}. "
-        "French forms of the auxiliaries left out of other verbs: " +
+        "French forms of the auxiliaries and of our pronouns and determiners "
+        "left out of other verbs: " +
         (", ".join(f"{form} ({', '.join(verbs)})"
                    for form, verbs in sorted(fr.get("auxiliary_homographs", {}).items())) or "none") +
         ".",
