@@ -179,7 +179,7 @@ Suggestions near_known_words(const std::string& word, const std::vector<std::int
   Suggestions all;
   for (const std::int32_t language : languages) {
     Suggestions one = suggest(word, language, [language](const std::string& near) {
-      return quorvane::core::consult(near, language).found();
+      return quorvane::core::has_entry(near, language);
     });
     all.cut = all.cut || one.cut;
     for (Suggestion& s : one.words) all.words.push_back(std::move(s));

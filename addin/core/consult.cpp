@@ -121,6 +121,30 @@ ConsultResult consult(std::string_view word, std::int32_t language) {
                             [](const std::string& key, std::int32_t l) { return look_up_lemma(key, l); });
 }
 
+bool has_entry_with(std::string_view word, std::int32_t language, const LemmatizeVariant& lemmatize_one,
+                    const RecordLookup& look_up) {
+  if (platform::utf8_length(word) > kMaxConsultedWordLength) return false;
+  std::vector<std::string> asked;
+  for (const std::string& variant : word_variants(word)) {
+    for (const Candidate& item : lemmatize_one(variant, language)) {
+      if (!item.has_lemma || contains_item(item.lemma, asked)) continue;
+      asked.push_back(item.lemma);
+      try {
+        const LemmaLookup found = look_up(item.lemma, language);
+        if (!found.engine_missing && !found.record.empty()) return true;
+      } catch (...) {
+        // A lookup that raises counts as no record, as in consult.
+      }
+    }
+  }
+  return false;
+}
+
+bool has_entry(std::string_view word, std::int32_t language) {
+  return has_entry_with(word, language, lemmatize_variant,
+                        [](const std::string& key, std::int32_t l) { return look_up_lemma(key, l); });
+}
+
 ConsultResult consult_word(std::string_view word, std::int32_t language) {
   return consult_word_with(
       word, language, [](std::string_view w, std::int32_t l) { return lemmatize(w, l); },

@@ -103,6 +103,17 @@ std::vector<ConsultedLemma> look_up_lemmas(const std::vector<std::string>& keys,
 ConsultResult consult_candidates(std::string_view word, std::int32_t language, std::vector<Candidate> candidates,
                                  const RecordLookup& look_up);
 
+// Whether consult(word, language).found(): the same lemmatizer answers and
+// records, asked variant by variant and key by key until one key has a
+// record, each key once.  A known word is usually known by its first
+// variant, so the other variants' lemmatizer calls are spared.
+bool has_entry(std::string_view word, std::int32_t language);
+
+// has_entry with the lemmatizer of one variant and the lookup given.
+using LemmatizeVariant = std::function<std::vector<Candidate>(const std::string& variant, std::int32_t language)>;
+bool has_entry_with(std::string_view word, std::int32_t language, const LemmatizeVariant& lemmatize_one,
+                    const RecordLookup& look_up);
+
 // The parts of a hyphenated compound: the pieces between its "-", when there
 // are two to kMaxCompoundParts of them and none is empty; otherwise none
 // ("-ko", "etxe-", "a--b" and a word without "-" are no compounds).

@@ -151,15 +151,20 @@ Candidate variant_candidate(std::string_view variant) {
   return {kVariantItemPrefix + std::string(variant), kVariantTag, std::string(variant), true, true};
 }
 
-std::vector<Candidate> lemmatize(std::string_view word, std::int32_t language) {
+std::vector<Candidate> lemmatize_variant(const std::string& variant, std::int32_t language) {
   const bool basque = is_basque(language);
+  std::string lemmas = lemma_list(basque ? kBasque : kFrench, variant);
+  if (basque) lemmas = platform::replace_all(lemmas, "\u00f1", "8");
+  std::vector<Candidate> items = read_lemma_list(lemmas);
+  items.push_back(variant_candidate(variant));
+  return items;
+}
+
+std::vector<Candidate> lemmatize(std::string_view word, std::int32_t language) {
   std::vector<Candidate> candidates;
   if (platform::utf8_length(word) > kMaxConsultedWordLength) return candidates;
   for (const std::string& variant : word_variants(word)) {
-    std::string lemmas = lemma_list(basque ? kBasque : kFrench, variant);
-    if (basque) lemmas = platform::replace_all(lemmas, "\u00f1", "8");
-    for (Candidate& item : read_lemma_list(lemmas)) candidates.push_back(std::move(item));
-    candidates.push_back(variant_candidate(variant));
+    for (Candidate& item : lemmatize_variant(variant, language)) candidates.push_back(std::move(item));
   }
   return candidates;
 }

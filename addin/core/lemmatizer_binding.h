@@ -88,6 +88,11 @@ inline constexpr std::size_t kMaxConsultedWordLength = 200;
 // characters has no candidate at all.
 std::vector<Candidate> lemmatize(std::string_view word, std::int32_t language);
 
+// The candidate items of one word variant (word_variants): the lemma
+// entries the lemmatizer of `language` gives for it, then the variant's own
+// item.  lemmatize is these, variant after variant.
+std::vector<Candidate> lemmatize_variant(const std::string& variant, std::int32_t language);
+
 // The candidate list text of candidate items: their texts joined by ",".
 std::string candidate_list(const std::vector<Candidate>& candidates);
 

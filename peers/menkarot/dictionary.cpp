@@ -177,6 +177,16 @@ LoadResult Dictionary::load(std::string_view data_path, std::string_view index_p
 
 LoadResult Dictionary::parse(std::string data, std::string_view index, std::string_view data_name,
                              std::string_view index_name) {
+  // Well-formed files, the usual case, are checked with one pass over the
+  // data for its checksum and its control bytes together.  Any fault is
+  // looked for again entry by entry, so that the message names the first one.
+  LoadResult result = parse_checked(data, index, data_name, index_name, true);
+  if (result.dictionary) return result;
+  return parse_checked(data, index, data_name, index_name, false);
+}
+
+LoadResult Dictionary::parse_checked(std::string& data, std::string_view index, std::string_view data_name,
+                                     std::string_view index_name, bool skip_counted) {
   LoadResult result;
   const auto fail = [&](std::string_view file, std::size_t line, std::string message) {
     result.error = {std::string(file), line, std::move(message)};
@@ -213,11 +223,18 @@ LoadResult Dictionary::parse(std::string data, std::string_view index, std::stri
                 "does not belong to " + std::string(data_name) + ": it describes " +
                     std::to_string(*data_bytes) + " bytes, the file has " + std::to_string(data.size()));
   }
-  if (*checksum != fnv1a64(data)) {
+  std::size_t control_bytes = 0;
+  if (*checksum != fnv1a64_counting_controls(data, control_bytes)) {
     return fail(index_name, 1,
                 "does not belong to " + std::string(data_name) + ": the checksum differs");
   }
 
+  // Entries that follow one another from the first byte to the last, each
+  // with its key, a TAB, a headword, a TAB and its LF where the index says,
+  // hold three control bytes each at least; when the data holds no more than
+  // that, no headword or record holds one.  The loop below proves the rest
+  // when it ends without a fault.
+  const bool fields_clean = skip_counted && control_bytes == 3 * *count;
   auto dictionary = std::unique_ptr<Dictionary>(new Dictionary());
   std::vector<Slot>& slots = dictionary->slots_;
   slots.reserve(static_cast<std::size_t>(*count));
@@ -273,11 +290,17 @@ LoadResult Dictionary::parse(std::string data, std::string_view index, std::stri
       return fail(data_name, data_line, "no TAB between the headword and the record");
     }
     const std::string_view headword = rest.substr(0, tab);
-    if (const auto why = headword_problem(headword); !why.empty()) {
-      return fail(data_name, data_line, "headword " + std::string(why));
-    }
-    if (const auto why = record_problem(rest.substr(tab + 1)); !why.empty()) {
-      return fail(data_name, data_line, "record " + std::string(why));
+    if (fields_clean) {
+      if (headword.empty() || headword.size() > kMaxHeadwordBytes) {
+        return fail(data_name, data_line, "headword " + std::string(headword_problem(headword)));
+      }
+    } else {
+      if (const auto why = headword_problem(headword); !why.empty()) {
+        return fail(data_name, data_line, "headword " + std::string(why));
+      }
+      if (const auto why = record_problem(rest.substr(tab + 1)); !why.empty()) {
+        return fail(data_name, data_line, "record " + std::string(why));
+      }
     }
     slots.push_back(Slot{static_cast<std::uint32_t>(*offset), static_cast<std::uint32_t>(*length),
                          static_cast<std::uint16_t>(key.size()),

@@ -83,6 +83,11 @@ class Dictionary {
   };
 
   Dictionary() = default;
+  // parse, checking each headword and record for control bytes unless
+  // `skip_counted` and the data's count of them shows there is none to find.
+  // `data` is moved into the dictionary only on success.
+  static LoadResult parse_checked(std::string& data, std::string_view index, std::string_view data_name,
+                                  std::string_view index_name, bool skip_counted);
   std::string_view key_of(const Slot& slot) const;
 
   std::string data_;

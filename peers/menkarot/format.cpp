@@ -1,5 +1,6 @@
 #include "peers/menkarot/format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,43 @@ std::uint64_t fnv1a64(std::string_view bytes) {
     h ^= static_cast<unsigned char>(bytes[i]);
     h *= kPrime;
   }
+  return h;
+}
+
+std::uint64_t fnv1a64_counting_controls(std::string_view bytes, std::size_t& control_bytes) {
+  constexpr std::uint64_t kPrime = 0x100000001b3ULL;
+  constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kToSpace = 0x6060606060606060ULL;
+  // Byte lanes count up to 255 words before they are added up.
+  constexpr std::size_t kWordsPerRound = 255;
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  std::size_t controls = 0;
+  std::size_t i = 0;
+  while (i + 8 <= bytes.size()) {
+    std::uint64_t lanes = 0;
+    const std::size_t round_end = std::min(bytes.size() & ~std::size_t{7}, i + 8 * kWordsPerRound);
+    for (; i < round_end; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      // A byte is below 0x20 when its high bit is clear and its low seven
+      // bits plus 0x60 stay below 0x80; the sum never carries into the next
+      // byte.  Each such byte adds one to its own lane.
+      lanes += (~(((word & kLow7) + kToSpace) | word) & kHighBits) >> 7;
+      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+      h ^= word;
+      h *= kPrime;
+    }
+    controls += static_cast<std::size_t>((lanes * kEachByte) >> 56);
+  }
+  for (; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x20) ++controls;
+    h ^= byte;
+    h *= kPrime;
+  }
+  control_bytes = controls;
   return h;
 }
 

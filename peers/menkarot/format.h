@@ -41,6 +41,12 @@ inline constexpr std::uint32_t kFormatVersion = 2;
 // any one changed word still changes the sum.
 std::uint64_t fnv1a64(std::string_view bytes);
 
+// fnv1a64 of `bytes`, counting in the same pass the bytes below 0x20 in
+// `control_bytes`.  A data file whose entries are well formed holds exactly
+// three (two TABs and the LF) per entry, so the count tells at once that no
+// field holds one.
+std::uint64_t fnv1a64_counting_controls(std::string_view bytes, std::size_t& control_bytes);
+
 // One entry, Windows-1252 bytes.  The key is the headword in the letter code.
 struct Entry {
   std::string key;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -225,6 +226,91 @@ TEST(ConsultWord, TheBindingLooksUpThePartsWhereConsultDoesNot) {
       EXPECT_EQ(lemma.sections.at(0).body.aeo, "maison");
     }
   }
+}
+
+// has_entry answers what consult(...).found() answers, asking less: the
+// lemmatizer knows the lists below, the dictionary the records.
+TEST(HasEntry, AnswersAsAWholeConsultationAndStopsAtTheFirstRecord) {
+  const std::map<std::string, std::string> lemma_lists = {
+      {"etxeetan", "IZE/etxe,IZE/etxeeta"},
+      {"gizona", "IZE/gizon"},
+      {"9gizona", "IZE/9gizon"},
+      {"mendian", "IZE/mendi"},
+  };
+  const std::map<std::string, LemmaLookup> records = {
+      {"etxe", {kNoun, false}},
+      {"9gizon", {kNoun, false}},
+      {"mendi", {"", true}},  // the engine cannot be asked
+      {"lehen", {kNoun, false}},
+  };
+  struct Case {
+    const char* word;
+    bool found;
+    std::size_t variants_asked;  // by has_entry
+  } cases[] = {
+      {"etxeetan", true, 1},              // the first variant's first lemma
+      {"gizona", true, 2},                // only the capitalised variant's lemma
+      {"mendian", false, 0},              // the engine is missing: nothing is found
+      {"lehen", true, 1},                 // the variant itself
+      {"l'lehen", true, 2},               // its elided form
+      {"ezezaguna", false, 0},            // nothing anywhere
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    Texts lemmatized;
+    Texts asked;
+    const auto lemmatize_one = [&](const std::string& variant, std::int32_t) {
+      lemmatized.push_back(variant);
+      const auto it = lemma_lists.find(variant);
+      std::vector<Candidate> items = read_lemma_list(it == lemma_lists.end() ? kNoLemmaFound : it->second);
+      items.push_back(variant_candidate(variant));
+      return items;
+    };
+    const RecordLookup look_up = [&](const std::string& key, std::int32_t) {
+      asked.push_back(key);
+      if (key == "raises") throw std::runtime_error("engine fault");
+      const auto it = records.find(key);
+      return it == records.end() ? LemmaLookup{"", false} : it->second;
+    };
+    std::vector<Candidate> all;
+    for (const std::string& variant : word_variants(c.word)) {
+      for (Candidate& item : lemmatize_one(variant, kBasqueLanguage)) all.push_back(std::move(item));
+    }
+    const bool whole = consult_candidates(c.word, kBasqueLanguage, all, look_up).found();
+    lemmatized.clear();
+    asked.clear();
+    EXPECT_EQ(has_entry_with(c.word, kBasqueLanguage, lemmatize_one, look_up), whole);
+    EXPECT_EQ(whole, c.found);
+    if (c.found) EXPECT_EQ(lemmatized.size(), c.variants_asked);
+    Texts distinct = asked;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "a key is asked once";
+  }
+}
+
+TEST(HasEntry, ALookupThatRaisesAndAWordTooLongFindNothing) {
+  const auto lemmatize_one = [](const std::string& variant, std::int32_t) {
+    return std::vector<Candidate>{variant_candidate(variant)};
+  };
+  const RecordLookup raises = [](const std::string&, std::int32_t) -> LemmaLookup {
+    throw std::runtime_error("engine fault");
+  };
+  EXPECT_FALSE(has_entry_with("etxe", kBasqueLanguage, lemmatize_one, raises));
+  const RecordLookup always = [](const std::string&, std::int32_t) { return LemmaLookup{kNoun, false}; };
+  EXPECT_TRUE(has_entry_with(std::string(kMaxConsultedWordLength, 'a'), kBasqueLanguage, lemmatize_one, always));
+  EXPECT_FALSE(has_entry_with(std::string(kMaxConsultedWordLength + 1, 'a'), kBasqueLanguage, lemmatize_one, always));
+}
+
+TEST(HasEntry, TheBindingAgreesWithConsult) {
+  tolmeda::testing::TestEngine engine("etxe\t1\t1\tetxe\tiz.<KAT>maison<AEO><AMS>\\0\n"
+                                      "9donostia\t1\t1\tDonostia\tiz.<KAT>Saint-Sebastien<AEO><AMS>\\0\n");
+  for (const char* word : {"etxe", "Etxe", "donostia", "l'etxe", "mendi", "etxe-jabe"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(has_entry(word, kBasqueLanguage), consult(word, kBasqueLanguage).found());
+  }
+  EXPECT_TRUE(has_entry("donostia", kBasqueLanguage));
+  EXPECT_FALSE(has_entry("mendi", kBasqueLanguage));
 }
 
 }  // namespace

@@ -233,6 +233,26 @@ TEST(Dictionary, RefusesMalformedFilesNamingFileAndLine) {
        "DATA", 2, "no TAB between the headword and the record"},
       {"record with a TAB", entries_with([](std::vector<Entry>& e) { e[3].record += "\tx"; }), "DATA", 4,
        "record holds a TAB"},
+      {"record with a TAB before a later entry without its line end",
+       // As many control bytes in all as well-formed entries hold: the TAB is
+       // still the fault named, being the first.
+       [](Files& f) {
+         std::vector<Entry> e = sample_entries();
+         e[1].record += "\tx";
+         f = write_files(e);
+         f.data.back() = 'x';
+         reheader(f);
+       },
+       "DATA", 2, "record holds a TAB"},
+      {"headword with a control byte and a record one short of its LF",
+       [](Files& f) {
+         std::vector<Entry> e = sample_entries();
+         e[0].headword += "\x01";
+         f = write_files(e);
+         f.data[f.data.rfind('\n')] = 'x';
+         reheader(f);
+       },
+       "DATA", 1, "headword holds a control character"},
       {"record with a NUL",
        entries_with([](std::vector<Entry>& e) { e[1].record += std::string(1, '\0') + "x"; }), "DATA", 2,
        "record holds a NUL"},
