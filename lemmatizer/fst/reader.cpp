@@ -398,19 +398,22 @@ class Reader {
   // the counts disagree with what was read (warnings written).
   //
   // The arcs of a state are not together in the file (the arcs of a new
-  // target follow the arc that made it).  They are read once, in file order,
-  // each with the state it leaves; then each state's arcs are gathered in
-  // place, keeping their order.  Besides the network itself this holds one
-  // state number per arc for as long as the gathering takes.
-  //
-  // The pass over the bytes appends the final mark of every state made,
-  // counts each state's arcs into first_arc[s + 1], and appends every arc
-  // to net.arcs and the state it leaves to `sources`.
-  void walk_arcs(Network& net, std::vector<std::uint8_t>& final, std::vector<std::uint32_t>& stack,
-                 std::vector<std::uint32_t>& sources) {
+  // target follow the arc that made it), so the arcs are read twice: once to
+  // count the arcs of each state, and once to put each in its place.  Memory
+  // then stays near what the network itself takes, at most about 17 bytes per
+  // byte of arcs read, instead of holding every arc twice with its source.
+  // One pass over the arcs of a standard network, from the reading place.
+  // Counting: appends the final mark and a zero count of every state made,
+  // and counts each state's arcs into first_arc[s + 1].  Placing (the same
+  // bytes again, so nothing can fail): stores each arc at first_arc[s], which
+  // moves on by one.  Returns the number of arcs.
+  template <bool kPlace>
+  std::size_t walk_arcs(Network& net, std::vector<std::uint8_t>& final, std::vector<std::uint32_t>& stack) {
     const std::uint8_t* p = pos_;
     const std::uint8_t* const end = end_;
     const std::uint64_t label_count = net.labels.size();
+    std::uint32_t* first_arc = net.first_arc.data();
+    Arc* const arcs = net.arcs.data();
     const auto fail = [&](const char* message, std::int64_t value) {
       pos_ = p;
       error(message, "get_arc", value);
@@ -419,8 +422,8 @@ class Reader {
       pos_ = p;
       end_of_file();
     };
-    std::vector<std::uint32_t>& first_arc = net.first_arc;
     std::size_t states = 1;
+    std::size_t arcs_read = 0;
     stack.assign(1, 0);
     while (!stack.empty()) {
       const std::uint32_t current = stack.back();
@@ -479,60 +482,45 @@ class Reader {
       }
       if (made) {
         ++states;
-        final.push_back(final_bit);
-        first_arc.push_back(0);
+        if constexpr (!kPlace) {
+          final.push_back(final_bit);
+          net.first_arc.push_back(0);
+          first_arc = net.first_arc.data();
+        }
       }
-      ++first_arc[current + 1];
-      net.arcs.push_back({static_cast<std::uint32_t>(label), target});
-      sources.push_back(current);
+      if constexpr (kPlace) {
+        arcs[first_arc[current]++] = {static_cast<std::uint32_t>(label), target};
+      } else {
+        ++first_arc[current + 1];
+      }
+      ++arcs_read;
     }
     pos_ = p;
-  }
-
-  // Puts the arcs read in file order by the state they leave, each state's
-  // in the order read.  first_arc[s + 1] holds the count of state s's arcs;
-  // `sources` gives each arc's state and is spent.
-  static void gather_arcs(Network& net, std::vector<std::uint32_t>& sources) {
-    std::vector<std::uint32_t>& first_arc = net.first_arc;
-    for (std::size_t s = 1; s < first_arc.size(); ++s) first_arc[s] += first_arc[s - 1];
-    // Each arc's place: first_arc[s] moves on by one for every arc of s,
-    // which leaves it at the start of s + 1.
-    std::uint32_t* const places = sources.data();
-    const std::size_t n = sources.size();
-    for (std::size_t i = 0; i < n; ++i) places[i] = first_arc[places[i]]++;
-    for (std::size_t s = first_arc.size() - 1; s > 0; --s) first_arc[s] = first_arc[s - 1];
-    first_arc[0] = 0;
-    // Every exchange puts one arc in its place for good.
-    Arc* const arcs = net.arcs.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      while (places[i] != i) {
-        const std::uint32_t to = places[i];
-        std::swap(arcs[i], arcs[to]);
-        std::swap(places[i], places[to]);
-      }
-    }
+    return arcs_read;
   }
 
   bool read_arcs(Network& net, std::int64_t state_count, std::int64_t arc_count, bool counts_checked) {
     step_ = "GET_ARCS_AND_STATES";
     std::vector<std::uint8_t> final{static_cast<std::uint8_t>((net.flags & f::kFlagStartFinal) ? 1 : 0)};
+    // Counting makes first_arc[s + 1] the number of arcs of state s; placing
+    // uses first_arc[s] as the place of the next arc of s, which leaves it at
+    // the start of s + 1.
     std::vector<std::uint32_t>& first_arc = net.first_arc;
     first_arc.assign(2, 0);
-    net.arcs.clear();
     std::size_t arcs_read = 0;
     if (arc_count > 0) {
       final.reserve(affordable(state_count));
       first_arc.reserve(affordable(state_count) + 1);
-      // Every arc takes a byte at least.
-      net.arcs.reserve(affordable(arc_count));
-      std::vector<std::uint32_t> sources;
-      sources.reserve(net.arcs.capacity());
       std::vector<std::uint32_t> stack;
-      walk_arcs(net, final, stack, sources);
-      arcs_read = net.arcs.size();
-      gather_arcs(net, sources);
+      const std::uint8_t* const arcs_start = pos_;
+      arcs_read = walk_arcs<false>(net, final, stack);
+      for (std::size_t s = 1; s < first_arc.size(); ++s) first_arc[s] += first_arc[s - 1];
+      net.arcs.resize(arcs_read);
+      pos_ = arcs_start;
+      walk_arcs<true>(net, final, stack);
+      for (std::size_t s = first_arc.size() - 1; s > 0; --s) first_arc[s] = first_arc[s - 1];
+      first_arc[0] = 0;
     }
-    net.arcs.shrink_to_fit();
     first_arc.shrink_to_fit();
     final.shrink_to_fit();
 
