@@ -416,8 +416,17 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
     report(top);
     if (!go_on_) return steps;
   }
+  // The start state's arcs come from their lists by the first token.
+  const bool listed = tables.start.made;
+  const std::uint32_t* start_next = nullptr;
+  const std::uint32_t* start_end = nullptr;
+  if (listed) tables.start.list(tokens[0], &start_next, &start_end);
   for (;;) {
-    const std::uint32_t arc = next_followed(input, top->next, top->end, tokens[top->token]);
+    std::uint32_t arc;
+    if (top != bottom || !listed)
+      arc = next_followed(input, top->next, top->end, tokens[top->token]);
+    else
+      arc = start_next != start_end ? *start_next++ : top->end;
     // The budget is checked where it can change what is seen: before a
     // state is entered (so before a result) and at the end.  Between two
     // checks the search only reads the arcs of the states on its path.

@@ -29,6 +29,51 @@ std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
 
 }  // namespace
 
+void StartArcs::list(SymbolId token, const std::uint32_t** begin, const std::uint32_t** end) const {
+  const auto it = std::lower_bound(symbols.begin(), symbols.end(), token);
+  std::size_t i = static_cast<std::size_t>(it - symbols.begin());
+  if (it == symbols.end() || *it != token) i = symbols.size();
+  *begin = places.data() + first[i];
+  *end = places.data() + first[i + 1];
+}
+
+namespace {
+
+void prepare_start(const Network& net, const SymbolId* inputs, StartArcs& start) {
+  start = StartArcs{};
+  const std::uint32_t b = net.first_arc[0];
+  const std::uint32_t e = net.first_arc[1];
+  std::size_t empty = 0;
+  for (std::uint32_t a = b; a < e; ++a) {
+    if (inputs[a] == kEpsilon)
+      ++empty;
+    else
+      start.symbols.push_back(inputs[a]);
+  }
+  std::sort(start.symbols.begin(), start.symbols.end());
+  start.symbols.erase(std::unique(start.symbols.begin(), start.symbols.end()), start.symbols.end());
+  // Every list repeats the arcs that read nothing.
+  const std::uint64_t size = std::uint64_t{e - b - empty} + (start.symbols.size() + 1) * std::uint64_t{empty};
+  if (size > 4 * std::uint64_t{e - b} + 64) {
+    start.symbols.clear();
+    return;
+  }
+  start.places.reserve(static_cast<std::size_t>(size));
+  start.first.reserve(start.symbols.size() + 2);
+  for (SymbolId symbol : start.symbols) {
+    start.first.push_back(static_cast<std::uint32_t>(start.places.size()));
+    for (std::uint32_t a = b; a < e; ++a)
+      if (inputs[a] == symbol || inputs[a] == kEpsilon) start.places.push_back(a);
+  }
+  start.first.push_back(static_cast<std::uint32_t>(start.places.size()));
+  for (std::uint32_t a = b; a < e; ++a)
+    if (inputs[a] == kEpsilon) start.places.push_back(a);
+  start.first.push_back(static_cast<std::uint32_t>(start.places.size()));
+  start.made = true;
+}
+
+}  // namespace
+
 void prepare_inputs(const Network& net, Side input_side, SearchTables& tables) {
   const std::size_t n = net.arcs.size();
   tables.arc_inputs.resize(n + kInputPadding);
@@ -37,6 +82,7 @@ void prepare_inputs(const Network& net, Side input_side, SearchTables& tables) {
   const Label* labels = net.labels.data();
   for (std::size_t a = 0; a < n; ++a) inputs[a] = labels[arcs[a].label].on(input_side);
   std::fill(inputs + n, inputs + n + kInputPadding, kNoSymbol);
+  prepare_start(net, inputs, tables.start);
 }
 
 void prepare_reach(const Network& net, std::size_t path_limit, SearchShape& shape, SearchTables& tables) {
