@@ -422,22 +422,27 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
   const std::uint32_t* start_end = nullptr;
   if (listed) tables.start.list(tokens[0], &start_next, &start_end);
   for (;;) {
-    std::uint32_t arc;
-    if (top != bottom || !listed)
-      arc = next_followed(input, top->next, top->end, tokens[top->token]);
-    else
-      arc = start_next != start_end ? *start_next++ : top->end;
     // The budget is checked where it can change what is seen: before a
     // state is entered (so before a result) and at the end.  Between two
     // checks the search only reads the arcs of the states on its path.
-    if (arc == top->end) {
-      steps += arc - top->next;
-      if (top == bottom) {
+    std::uint32_t arc;
+    if (top != bottom) {
+      arc = next_followed(input, top->next, top->end, tokens[top->token]);
+      if (arc == top->end) {
+        steps += arc - top->next;
+        --top;
+        continue;
+      }
+    } else {
+      if (listed)
+        arc = start_next != start_end ? *start_next++ : top->end;
+      else
+        arc = next_followed(input, top->next, top->end, tokens[0]);
+      if (arc == top->end) {
+        steps += arc - top->next;
         within_budget();
         return steps;
       }
-      --top;
-      continue;
     }
     steps += arc - top->next + 1;  // the arcs read up to this one
     top->next = arc + 1;

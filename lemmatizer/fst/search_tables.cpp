@@ -29,12 +29,9 @@ std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
 
 }  // namespace
 
-void StartArcs::list(SymbolId token, const std::uint32_t** begin, const std::uint32_t** end) const {
+std::size_t StartArcs::find(SymbolId token) const {
   const auto it = std::lower_bound(symbols.begin(), symbols.end(), token);
-  std::size_t i = static_cast<std::size_t>(it - symbols.begin());
-  if (it == symbols.end() || *it != token) i = symbols.size();
-  *begin = places.data() + first[i];
-  *end = places.data() + first[i + 1];
+  return it == symbols.end() || *it != token ? symbols.size() : static_cast<std::size_t>(it - symbols.begin());
 }
 
 namespace {
@@ -69,6 +66,14 @@ void prepare_start(const Network& net, const SymbolId* inputs, StartArcs& start)
   for (std::uint32_t a = b; a < e; ++a)
     if (inputs[a] == kEpsilon) start.places.push_back(a);
   start.first.push_back(static_cast<std::uint32_t>(start.places.size()));
+  // Symbols numbered below this are looked up by number (4 KiB at most).
+  constexpr SymbolId kDirectBelow = 1024;
+  if (!start.symbols.empty() && start.symbols.front() >= 0 && start.symbols.back() < kDirectBelow) {
+    start.by_symbol.assign(static_cast<std::size_t>(start.symbols.back()) + 1,
+                           static_cast<std::uint32_t>(start.symbols.size()));
+    for (std::size_t i = 0; i < start.symbols.size(); ++i)
+      start.by_symbol[static_cast<std::size_t>(start.symbols[i])] = static_cast<std::uint32_t>(i);
+  }
   start.made = true;
 }
 

@@ -44,9 +44,22 @@ struct StartArcs {
   std::vector<SymbolId> symbols;     // sorted
   std::vector<std::uint32_t> first;  // list i: places[first[i] .. first[i + 1]), symbols.size() + 1 lists
   std::vector<std::uint32_t> places;
+  // The list of each symbol by its number, when the numbers are small.
+  std::vector<std::uint32_t> by_symbol;
 
   // The list for `token` as [*begin, *end).
-  void list(SymbolId token, const std::uint32_t** begin, const std::uint32_t** end) const;
+  void list(SymbolId token, const std::uint32_t** begin, const std::uint32_t** end) const {
+    std::size_t i = symbols.size();
+    if (token >= 0 && static_cast<std::size_t>(token) < by_symbol.size())
+      i = by_symbol[static_cast<std::size_t>(token)];
+    else if (by_symbol.empty())
+      i = find(token);
+    *begin = places.data() + first[i];
+    *end = places.data() + first[i + 1];
+  }
+
+ private:
+  std::size_t find(SymbolId token) const;
 };
 
 // The arcs of a network by their input side in one direction.

@@ -124,6 +124,24 @@ TEST_F(FastPathTest, AgreesWithTheGeneralSearchOnRandomNetworks) {
   }
 }
 
+TEST_F(FastPathTest, AgreesOnAStartStateOfManySymbols) {
+  // More symbols than can be looked up by number, with arcs that read
+  // nothing between them: the arcs of the first token are found by search
+  // and keep their place among the others.
+  std::string lines;
+  for (int i = 0; i < 1200; ++i) {
+    const std::string symbol = "s" + std::to_string(i);
+    lines += "0 1 " + symbol + "\n";
+    if (i % 400 == 7) lines += "0 2 a:0\n";
+  }
+  lines += "0 1 b\n2 1 s5\n2 1 s1199:b\n1\n";
+  auto set = kit_.load_for_lookup(file_of({net(lines)}));
+  ASSERT_NE(set, nullptr);
+  for (Direction d : {Direction::kAnalysis, Direction::kGeneration})
+    for (const std::string word : {"s5", "s1199", "b", "s1199s5", "", "x"}) expect_same(*set, word, d, 0);
+  EXPECT_EQ(lookup(*set, "s5", Direction::kAnalysis, true, 0).results, (std::vector<std::string>{"s5", "as5", "as5", "as5"}));
+}
+
 TEST_F(FastPathTest, AgreesAtThePathLimit) {
   // Paths just within and just past the limit, followed to the end or passed
   // by as leading nowhere for the input: the fast way may only pass a state
