@@ -36,6 +36,7 @@ std::uint32_t InputTable::make_child(std::uint32_t node, std::uint8_t b) {
 }
 
 void InputTable::add(SymbolId symbol) {
+  singles_made_ = false;
   const std::string& name = symbols().text(symbol);
   if (name.empty()) return;
   auto b = static_cast<std::uint8_t>(name[0]);
@@ -65,6 +66,18 @@ void InputTable::finish(bool other) {
   give(0, kEpsilon, false);
   if (other)
     for (int b = 2; b < 256; ++b) give(static_cast<std::uint8_t>(b), kOther, true);
+  // A byte without a node, or whose node has no children, is cut alone.
+  for (int b = 0; b < 256; ++b) {
+    const std::uint32_t node = root_[static_cast<std::size_t>(b)];
+    SymbolId& single = single_[static_cast<std::size_t>(b)];
+    if (node == 0)
+      single = kOther;
+    else if (nodes_[node].first_child == 0)
+      single = nodes_[node].symbol != kNoSymbol ? nodes_[node].symbol : kOther;
+    else
+      single = kNoSymbol;
+  }
+  singles_made_ = true;
 }
 
 std::size_t InputTable::tokenize(std::string_view text, SymbolId* out) const {
@@ -72,6 +85,14 @@ std::size_t InputTable::tokenize(std::string_view text, SymbolId* out) const {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
+    if (singles_made_) {
+      const SymbolId single = single_[static_cast<std::uint8_t>(text[i])];
+      if (single != kNoSymbol) {
+        out[count++] = single;
+        ++i;
+        continue;
+      }
+    }
     std::uint32_t node = root_[static_cast<std::uint8_t>(text[i])];
     SymbolId best = kNoSymbol;
     std::size_t best_end = 0;
