@@ -51,7 +51,7 @@ void prepare_start(const Network& net, const SymbolId* inputs, StartArcs& start)
   start.symbols.erase(std::unique(start.symbols.begin(), start.symbols.end()), start.symbols.end());
   // Every list repeats the arcs that read nothing.
   const std::uint64_t size = std::uint64_t{e - b - empty} + (start.symbols.size() + 1) * std::uint64_t{empty};
-  if (size > 4 * std::uint64_t{e - b} + 64) {
+  if (size > 2 * std::uint64_t{e - b} + 64) {
     start.symbols.clear();
     return;
   }

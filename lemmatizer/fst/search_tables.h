@@ -67,8 +67,8 @@ struct SearchTables {
   // The input-side symbol of every arc, in arc order, then kInputPadding
   // entries of kNoSymbol.
   std::vector<SymbolId> arc_inputs;
-  // Not made when the lists would hold many more places than the start
-  // state has arcs.
+  // Not made when the lists would hold more than twice as many places as
+  // the start state has arcs (and a few).
   StartArcs start;
   // What can follow each state.  Empty until made, and when the shape's
   // subtree_steps is.
