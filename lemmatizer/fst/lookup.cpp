@@ -36,6 +36,7 @@ std::uint32_t InputTable::make_child(std::uint32_t node, std::uint8_t b) {
 }
 
 void InputTable::add(SymbolId symbol) {
+  singles_made_ = false;
   const std::string& name = symbols().text(symbol);
   if (name.empty()) return;
   auto b = static_cast<std::uint8_t>(name[0]);
@@ -65,6 +66,18 @@ void InputTable::finish(bool other) {
   give(0, kEpsilon, false);
   if (other)
     for (int b = 2; b < 256; ++b) give(static_cast<std::uint8_t>(b), kOther, true);
+  // A byte without a node, or whose node has no children, is cut alone.
+  for (int b = 0; b < 256; ++b) {
+    const std::uint32_t node = root_[static_cast<std::size_t>(b)];
+    SymbolId& single = single_[static_cast<std::size_t>(b)];
+    if (node == 0)
+      single = kOther;
+    else if (nodes_[node].first_child == 0)
+      single = nodes_[node].symbol != kNoSymbol ? nodes_[node].symbol : kOther;
+    else
+      single = kNoSymbol;
+  }
+  singles_made_ = true;
 }
 
 std::size_t InputTable::tokenize(std::string_view text, SymbolId* out) const {
@@ -72,6 +85,14 @@ std::size_t InputTable::tokenize(std::string_view text, SymbolId* out) const {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
+    if (singles_made_) {
+      const SymbolId single = single_[static_cast<std::uint8_t>(text[i])];
+      if (single != kNoSymbol) {
+        out[count++] = single;
+        ++i;
+        continue;
+      }
+    }
     std::uint32_t node = root_[static_cast<std::uint8_t>(text[i])];
     SymbolId best = kNoSymbol;
     std::size_t best_end = 0;
@@ -416,19 +437,33 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
     report(top);
     if (!go_on_) return steps;
   }
+  // The start state's arcs come from their lists by the first token.
+  const bool listed = tables.start.made;
+  const std::uint32_t* start_next = nullptr;
+  const std::uint32_t* start_end = nullptr;
+  if (listed) tables.start.list(tokens[0], &start_next, &start_end);
   for (;;) {
-    const std::uint32_t arc = next_followed(input, top->next, top->end, tokens[top->token]);
     // The budget is checked where it can change what is seen: before a
     // state is entered (so before a result) and at the end.  Between two
     // checks the search only reads the arcs of the states on its path.
-    if (arc == top->end) {
-      steps += arc - top->next;
-      if (top == bottom) {
+    std::uint32_t arc;
+    if (top != bottom) {
+      arc = next_followed(input, top->next, top->end, tokens[top->token]);
+      if (arc == top->end) {
+        steps += arc - top->next;
+        --top;
+        continue;
+      }
+    } else {
+      if (listed)
+        arc = start_next != start_end ? *start_next++ : top->end;
+      else
+        arc = next_followed(input, top->next, top->end, tokens[0]);
+      if (arc == top->end) {
+        steps += arc - top->next;
         within_budget();
         return steps;
       }
-      --top;
-      continue;
     }
     steps += arc - top->next + 1;  // the arcs read up to this one
     top->next = arc + 1;

@@ -63,6 +63,10 @@ class InputTable {
 
   std::array<std::uint32_t, 256> root_{};  // 0: no node
   std::vector<Node> nodes_{Node{}};        // nodes_[0] is unused
+  // For each first byte that no longer symbol starts: the symbol that byte
+  // alone is cut into; kNoSymbol for the others.  Made by finish().
+  std::array<SymbolId, 256> single_{};
+  bool singles_made_ = false;
 };
 
 // What loading a file for lookup gives.

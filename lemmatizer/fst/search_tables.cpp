@@ -29,6 +29,56 @@ std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
 
 }  // namespace
 
+std::size_t StartArcs::find(SymbolId token) const {
+  const auto it = std::lower_bound(symbols.begin(), symbols.end(), token);
+  return it == symbols.end() || *it != token ? symbols.size() : static_cast<std::size_t>(it - symbols.begin());
+}
+
+namespace {
+
+void prepare_start(const Network& net, const SymbolId* inputs, StartArcs& start) {
+  start = StartArcs{};
+  const std::uint32_t b = net.first_arc[0];
+  const std::uint32_t e = net.first_arc[1];
+  std::size_t empty = 0;
+  for (std::uint32_t a = b; a < e; ++a) {
+    if (inputs[a] == kEpsilon)
+      ++empty;
+    else
+      start.symbols.push_back(inputs[a]);
+  }
+  std::sort(start.symbols.begin(), start.symbols.end());
+  start.symbols.erase(std::unique(start.symbols.begin(), start.symbols.end()), start.symbols.end());
+  // Every list repeats the arcs that read nothing.
+  const std::uint64_t size = std::uint64_t{e - b - empty} + (start.symbols.size() + 1) * std::uint64_t{empty};
+  if (size > 2 * std::uint64_t{e - b} + 64) {
+    start.symbols.clear();
+    return;
+  }
+  start.places.reserve(static_cast<std::size_t>(size));
+  start.first.reserve(start.symbols.size() + 2);
+  for (SymbolId symbol : start.symbols) {
+    start.first.push_back(static_cast<std::uint32_t>(start.places.size()));
+    for (std::uint32_t a = b; a < e; ++a)
+      if (inputs[a] == symbol || inputs[a] == kEpsilon) start.places.push_back(a);
+  }
+  start.first.push_back(static_cast<std::uint32_t>(start.places.size()));
+  for (std::uint32_t a = b; a < e; ++a)
+    if (inputs[a] == kEpsilon) start.places.push_back(a);
+  start.first.push_back(static_cast<std::uint32_t>(start.places.size()));
+  // Symbols numbered below this are looked up by number (4 KiB at most).
+  constexpr SymbolId kDirectBelow = 1024;
+  if (!start.symbols.empty() && start.symbols.front() >= 0 && start.symbols.back() < kDirectBelow) {
+    start.by_symbol.assign(static_cast<std::size_t>(start.symbols.back()) + 1,
+                           static_cast<std::uint32_t>(start.symbols.size()));
+    for (std::size_t i = 0; i < start.symbols.size(); ++i)
+      start.by_symbol[static_cast<std::size_t>(start.symbols[i])] = static_cast<std::uint32_t>(i);
+  }
+  start.made = true;
+}
+
+}  // namespace
+
 void prepare_inputs(const Network& net, Side input_side, SearchTables& tables) {
   const std::size_t n = net.arcs.size();
   tables.arc_inputs.resize(n + kInputPadding);
@@ -37,6 +87,7 @@ void prepare_inputs(const Network& net, Side input_side, SearchTables& tables) {
   const Label* labels = net.labels.data();
   for (std::size_t a = 0; a < n; ++a) inputs[a] = labels[arcs[a].label].on(input_side);
   std::fill(inputs + n, inputs + n + kInputPadding, kNoSymbol);
+  prepare_start(net, inputs, tables.start);
 }
 
 void prepare_reach(const Network& net, std::size_t path_limit, SearchShape& shape, SearchTables& tables) {

@@ -35,11 +35,41 @@ struct Reach {
   std::uint32_t lengths = 0;
 };
 
+// The start state's arcs by the first token of a search: for each input
+// symbol read there, the places of the arcs that read it or read nothing,
+// in arc order; then the places of those that read nothing, for any other
+// token.  A search reads these instead of every arc of the start state.
+struct StartArcs {
+  bool made = false;
+  std::vector<SymbolId> symbols;     // sorted
+  std::vector<std::uint32_t> first;  // list i: places[first[i] .. first[i + 1]), symbols.size() + 1 lists
+  std::vector<std::uint32_t> places;
+  // The list of each symbol by its number, when the numbers are small.
+  std::vector<std::uint32_t> by_symbol;
+
+  // The list for `token` as [*begin, *end).
+  void list(SymbolId token, const std::uint32_t** begin, const std::uint32_t** end) const {
+    std::size_t i = symbols.size();
+    if (token >= 0 && static_cast<std::size_t>(token) < by_symbol.size())
+      i = by_symbol[static_cast<std::size_t>(token)];
+    else if (by_symbol.empty())
+      i = find(token);
+    *begin = places.data() + first[i];
+    *end = places.data() + first[i + 1];
+  }
+
+ private:
+  std::size_t find(SymbolId token) const;
+};
+
 // The arcs of a network by their input side in one direction.
 struct SearchTables {
   // The input-side symbol of every arc, in arc order, then kInputPadding
   // entries of kNoSymbol.
   std::vector<SymbolId> arc_inputs;
+  // Not made when the lists would hold more than twice as many places as
+  // the start state has arcs (and a few).
+  StartArcs start;
   // What can follow each state.  Empty until made, and when the shape's
   // subtree_steps is.
   std::vector<Reach> reach;

@@ -124,6 +124,37 @@ TEST_F(FastPathTest, AgreesWithTheGeneralSearchOnRandomNetworks) {
   }
 }
 
+TEST_F(FastPathTest, AgreesOnAStartStateOfManySymbols) {
+  // More symbols than can be looked up by number, with arcs that read
+  // nothing between them: the arcs of the first token are found by search
+  // and keep their place among the others.  With an arc that reads nothing
+  // after every symbol, the lists would be too long and are not made.
+  auto start_state = [](int every) {
+    std::string lines;
+    for (int i = 0; i < 1200; ++i) {
+      lines += "0 1 s" + std::to_string(i) + "\n";
+      if (i % every == 7 % every) lines += "0 2 a:0\n";
+    }
+    return lines + "0 1 b\n2 1 s5\n2 1 s1199:b\n1\n";
+  };
+  struct Case {
+    const char* name;
+    int every;
+    std::size_t results;
+  } cases[] = {{"listed", 1200, 2}, {"not listed", 1, 1201}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto set = kit_.load_for_lookup(file_of({net(start_state(c.every))}));
+    ASSERT_NE(set, nullptr);
+    for (Direction d : {Direction::kAnalysis, Direction::kGeneration})
+      for (const std::string word : {"s5", "s1199", "b", "s1199s5", "", "x"}) expect_same(*set, word, d, 0);
+    EXPECT_EQ(set->search_tables[0].start.made, c.every != 1);
+    const Outcome s5 = lookup(*set, "s5", Direction::kAnalysis, true, 0);
+    EXPECT_EQ(s5.results.size(), c.results);
+    EXPECT_EQ(std::count(s5.results.begin(), s5.results.end(), "s5"), 1);
+  }
+}
+
 TEST_F(FastPathTest, AgreesAtThePathLimit) {
   // Paths just within and just past the limit, followed to the end or passed
   // by as leading nowhere for the input: the fast way may only pass a state

@@ -61,7 +61,7 @@ TEST_F(LookupTest, CutsTextIntoSymbolsByLongestMatch) {
   struct Case {
     const char* name;
     const NetworkSet* set;
-    const char* text;
+    std::string_view text;
     Direction direction;
     Strings want;
   } cases[] = {
@@ -69,6 +69,9 @@ TEST_F(LookupTest, CutsTextIntoSymbolsByLongestMatch) {
       {"prefix then longer", plain.get(), "aab", Direction::kAnalysis, {"a", "ab", "$"}},
       {"back to the last symbol", plain.get(), "abcx", Direction::kAnalysis,
        {"ab", "**OTHER**", "**OTHER**", "$"}},
+      {"letters that start no longer symbol", plain.get(), "bxbab", Direction::kAnalysis,
+       {"b", "**OTHER**", "b", "ab", "$"}},
+      {"a NUL byte", plain.get(), std::string_view("b\0a", 3), Direction::kAnalysis, {"b", "**EPSILON**", "a", "$"}},
       {"wildcards", plain.get(), "a&*", Direction::kAnalysis, {"a", "&", "*", "$"}},
       {"analysis uses the lower side", plain.get(), "xy", Direction::kAnalysis, {"**OTHER**", "y", "$"}},
       {"generation uses the upper side", plain.get(), "xy", Direction::kGeneration, {"x", "**OTHER**", "$"}},

@@ -35,6 +35,9 @@ std::string head(long long states, long long arcs, long long flags = 0, const st
 // 0 -a-> 1, 1 final: the arc is the last of state 0, its destination the
 // next state number.
 const std::string kOneArc = bytes({0x70, 0x01});
+// 0 -a-> 1 -a-> 2 and 0 -a-> 1 again, 2 final: the second arc of state 0
+// comes after the arcs of state 1, which its first arc made.
+const std::string kSplitArcs = bytes({0x40, 0x70, 0x02, 0x70, 0x01});
 
 struct Read {
   bool ok;
@@ -260,6 +263,8 @@ TEST(Reader, ReplacesRecordsThatFailACountAndReadsOn) {
            std::to_string(30 - static_cast<long long>(record(head(2, 1) + kOneArc).size())) + ")\n"},
       {"arc count", record(head(2, 3) + kOneArc), "% Warning: arc count mismatch in 'GET_ARCS_AND_STATES' (2)\n"},
       {"state count", record(head(5, 1) + kOneArc), "% Warning: state count mismatch in 'GET_ARCS_AND_STATES' (3)\n"},
+      {"more arcs than recorded", record(head(3, 1) + kSplitArcs),
+       "% Warning: arc count mismatch in 'GET_ARCS_AND_STATES' (-2)\n"},
       {"both counts", record(head(4, 2) + kOneArc),
        "% Warning: arc count mismatch in 'GET_ARCS_AND_STATES' (1)\n"
        "% Warning: state count mismatch in 'GET_ARCS_AND_STATES' (2)\n"},
@@ -280,6 +285,16 @@ TEST(Reader, ReplacesRecordsThatFailACountAndReadsOn) {
     EXPECT_TRUE(file->networks[0].labels.empty());
     EXPECT_EQ(to_att(describe(file->networks[1])), "0\t1\ta\ta\n1\n");
   }
+}
+
+TEST(Reader, GathersTheArcsOfAStateSplitByTheStatesItMade) {
+  Capture messages;
+  auto file = read_transducer(file_from_records(record(head(3, 3) + kSplitArcs), 1), {messages.stream()});
+  ASSERT_TRUE(file.has_value()) << messages.text();
+  EXPECT_EQ(messages.text(), "");
+  ASSERT_EQ(file->networks.size(), 1u);
+  EXPECT_EQ(file->networks[0].first_arc, (std::vector<std::uint32_t>{0, 2, 3, 3}));
+  EXPECT_EQ(to_att(describe(file->networks[0])), "0\t1\ta\ta\n0\t1\ta\ta\n1\t2\ta\ta\n2\n");
 }
 
 TEST(Reader, StopsAtARecordWithoutStates) {
