@@ -1,7 +1,6 @@
 #include "cli/messages.h"
 
-#include <cstdlib>
-
+#include "platform/locale.h"
 #include "platform/text.h"
 
 namespace tolmeda::cli {
@@ -102,15 +101,7 @@ static_assert(in_order() && std::size(kMessages) == static_cast<std::size_t>(Mes
 }  // namespace
 
 UiLanguage ui_language_from_environment() {
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value == nullptr || *value == '\0') continue;
-    const std::string_view v(value);
-    return v.size() >= 2 && platform::ascii_lower(v[0]) == 'f' && platform::ascii_lower(v[1]) == 'r'
-               ? UiLanguage::kFrench
-               : UiLanguage::kBasque;
-  }
-  return UiLanguage::kBasque;
+  return platform::message_language_from_environment() == "fr" ? UiLanguage::kFrench : UiLanguage::kBasque;
 }
 
 bool parse_ui_language(std::string_view name, UiLanguage* language) {

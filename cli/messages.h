@@ -18,10 +18,9 @@ struct Text {
   const char* in(UiLanguage language) const { return language == UiLanguage::kFrench ? fr : eu; }
 };
 
-// The interface language the environment asks for: the first non-empty of
-// LC_ALL, LC_MESSAGES and LANG (the order the C library follows); French when
-// it starts with "fr", Basque otherwise, Basque being the add-in's own first
-// language.
+// The interface language the locale asks for (platform::message_language):
+// French for a French locale, Basque otherwise, Basque being the add-in's own
+// first language.
 UiLanguage ui_language_from_environment();
 
 // "eu" or "fr", any letter case; false for anything else.
