@@ -81,6 +81,14 @@ enum class Message {
   kUnopkgFailed,         // {exit status}
   kRootNeedsShared,
   kNoExtension,          // {file}
+  kRegistryNotWritten,   // {file} {reason}, or nothing when none is known
+  kLineNotAWord,         // {why}: a batch's result for a line that is not a word
+  kBatchLine,            // {line number} {why}
+  kInputNotRead,         // {reason}
+  kEmptyLine,
+  kLineNotUtf8,
+  kControlCharacter,
+  kLineTooLong,          // {bytes}
 };
 
 // The message in the language of this run, each "{}" replaced in turn by the
