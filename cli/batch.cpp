@@ -118,20 +118,36 @@ class LineReader {
 
 }  // namespace
 
-std::string_view describe(LineProblem problem) {
+std::string describe(LineProblem problem) {
   switch (problem) {
     case LineProblem::kNone:
       return {};
     case LineProblem::kEmpty:
-      return "empty line";
+      return message(Message::kEmptyLine);
     case LineProblem::kNotUtf8:
-      return "not UTF-8";
+      return message(Message::kLineNotUtf8);
     case LineProblem::kControlCharacter:
-      return "holds a control character";
+      return message(Message::kControlCharacter);
     case LineProblem::kTooLong:
       break;
   }
-  return "line too long";
+  return message(Message::kLineTooLong, {std::to_string(kMaxBatchLineBytes)});
+}
+
+std::string_view problem_code(LineProblem problem) {
+  switch (problem) {
+    case LineProblem::kNone:
+      return {};
+    case LineProblem::kEmpty:
+      return "empty";
+    case LineProblem::kNotUtf8:
+      return "not-utf8";
+    case LineProblem::kControlCharacter:
+      return "control-character";
+    case LineProblem::kTooLong:
+      break;
+  }
+  return "too-long";
 }
 
 LineProblem line_problem(std::string_view line) {
@@ -148,9 +164,10 @@ LineProblem line_problem(std::string_view line) {
 
 void print_refusal(std::size_t line, LineProblem problem, bool json, std::ostream& out) {
   if (json) {
-    out << "{\"line\": " << line << ", \"error\": " << platform::json_string(describe(problem)) << "}\n";
+    out << "{\"line\": " << line << ", \"error\": " << platform::json_string(describe(problem))
+        << ", \"reason\": \"" << problem_code(problem) << "\"}\n";
   } else {
-    out << "error: " << describe(problem) << '\n';
+    out << message(Message::kLineNotAWord, {describe(problem)}) << '\n';
   }
 }
 
@@ -171,7 +188,7 @@ int run_batch(int input, std::ostream& out, std::ostream& err, const WordAnswer&
     if (status == LineReader::Status::kEnd) break;
     if (status == LineReader::Status::kReadError) {
       out.flush();
-      err << "tolmeda: the input could not be read: " << std::strerror(reader.error()) << '\n';
+      err << "tolmeda: " << message(Message::kInputNotRead, {std::strerror(reader.error())}) << '\n';
       return kExitUsage;
     }
     ++number;
@@ -183,7 +200,7 @@ int run_batch(int input, std::ostream& out, std::ostream& err, const WordAnswer&
     }
     all_found = false;
     refuse(number, problem, out);
-    err << "tolmeda: line " << number << ": " << describe(problem) << '\n';
+    err << "tolmeda: " << message(Message::kBatchLine, {std::to_string(number), describe(problem)}) << '\n';
   }
   flush();
   if (output_failed) return kExitOutput;

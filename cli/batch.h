@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 namespace tolmeda::cli {
@@ -23,16 +24,21 @@ inline constexpr std::size_t kMaxBatchLineBytes = 1024;
 // Why a line is not a word.
 enum class LineProblem { kNone, kEmpty, kNotUtf8, kControlCharacter, kTooLong };
 
-// A short English text for a problem ("empty line", ...); empty for kNone.
-std::string_view describe(LineProblem problem);
+// A short text for a problem in the language of this run ("lerro hutsa",
+// "ligne vide", ...); empty for kNone.
+std::string describe(LineProblem problem);
+// A name for a problem that does not change with the interface language, for
+// programs reading the JSON results: "empty", "not-utf8", "control-character",
+// "too-long"; empty for kNone.
+std::string_view problem_code(LineProblem problem);
 
 // The problem of a line's text (without its line end), kNone for a word.
 // kTooLong is found by the reader, not here.
 LineProblem line_problem(std::string_view line);
 
 // The result of a line that is not a word: the object
-// {"line": N, "error": "..."} on a line of its own with `json`, else the line
-// "error: " and the problem.
+// {"line": N, "error": "<describe>", "reason": "<problem_code>"} on a line of
+// its own with `json`, else the message kLineNotAWord with the problem.
 void print_refusal(std::size_t line, LineProblem problem, bool json, std::ostream& out);
 
 // Answers one word: prints its result to the output and returns whether the

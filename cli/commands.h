@@ -106,7 +106,8 @@ inline constexpr Option kHeadwordOptions[] = {
      {"frantsesa-euskara hiztegiko sarrerak", "les entr\xC3\xA9" "es du dictionnaire fran\xC3\xA7" "ais-basque"}},
     {"--limit", ValueKind::kOther, {"N", "N"},
      {"gehienez N sarrera (lehenetsia 50; 0: denak)", "au plus N entr\xC3\xA9" "es (50 par d\xC3\xA9" "faut ; 0 : "
-                                                      "toutes)"}},
+                                                      "toutes)"}},    {"--json", ValueKind::kNone, {nullptr, nullptr},
+     {"JSON objektu bat idatzi", "\xC3\xA9" "crire un objet JSON"}},
 };
 
 inline constexpr Option kRegisterOptions[] = {
@@ -190,7 +191,7 @@ inline constexpr Command kCommands[] = {
       "basque, puis le fran\xC3\xA7" "ais)"},
      kLookupOptions, kWordStatuses, false},
     {"headwords",
-     {"[--eu|--fr] [--limit N] AURRIZKIA", "[--eu|--fr] [--limit N] PR\xC3\x89" "FIXE"},
+     {"[--eu|--fr] [--limit N] [--json] AURRIZKIA", "[--eu|--fr] [--limit N] [--json] PR\xC3\x89" "FIXE"},
      {"aurrizki batez hasten diren sarrerak, hiztegiaren ordenan (maiuskulak eta azentuak kontuan hartu gabe)",
       "les entr\xC3\xA9" "es qui commencent par un pr\xC3\xA9" "fixe, dans l'ordre du dictionnaire (sans tenir "
       "compte des majuscules ni des accents)"},

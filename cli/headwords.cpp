@@ -1,10 +1,12 @@
-// tolmeda headwords [--eu|--fr] [--limit N] PREFIX
+// tolmeda headwords [--eu|--fr] [--limit N] [--json] PREFIX
 //
 // Lists the headwords of one direction of the dictionary (--eu, the default:
 // Basque to French; --fr: French to Basque) that start with PREFIX, letter
 // case and accents aside, in dictionary order (headword_search.h), found in
 // the engine's sorted index.  At most N are printed (default 50, 0: all); how
-// many more there are goes to the error stream.
+// many more there are goes to the error stream.  With --json the output is
+// one object: {"prefix": PREFIX, "source": TAG, "target": TAG, "headwords":
+// [the ones printed], "total": how many start with PREFIX}.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -16,11 +18,13 @@
 
 #include "addin/core/FuntzioLaguntzaileak.h"
 #include "addin/core/addin_folder.h"
+#include "addin/core/globals.h"
 #include "addin/core/indizeak.h"
 #include "cli/commands.h"
 #include "cli/headword_search.h"
 #include "cli/help.h"
 #include "cli/messages.h"
+#include "cli/record_json.h"
 #include "platform/runtime_error.h"
 #include "platform/text.h"
 
@@ -38,6 +42,7 @@ using SarreraLortu = std::int32_t(std::int32_t position, const char* direction, 
 struct HeadwordArguments {
   bool basque = true;
   std::size_t limit = kDefaultLimit;
+  bool json = false;
   std::string prefix;
 };
 
@@ -64,6 +69,8 @@ std::optional<int> parse(const Arguments& arguments, std::ostream& err, Headword
     } else if (!options_done && (a == "--eu" || a == "--fr")) {
       parsed->basque = a == "--eu";
       ++directions;
+    } else if (!options_done && a == "--json") {
+      parsed->json = true;
     } else if (!options_done && a == "--limit") {
       if (i + 1 == arguments.size()) return usage(err, message(Message::kOptionNeedsValue, {a}));
       const std::string& value = arguments[++i];
@@ -103,6 +110,24 @@ std::vector<Headword> read_headwords(const std::vector<EntryRange>& ranges, cons
   return headwords;
 }
 
+void print_json(const HeadwordArguments& parsed, const std::vector<Headword>& headwords, std::size_t shown,
+                std::ostream& out) {
+  const std::int32_t language = parsed.basque ? quorvane::core::kBasqueLanguage : quorvane::core::kFrenchLanguage;
+  std::string json = "{\"prefix\": ";
+  platform::append_json_string(parsed.prefix, json);
+  json += ", \"source\": \"";
+  json += language_tag(language);
+  json += "\", \"target\": \"";
+  json += target_tag(language);
+  json += "\", \"headwords\": [";
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (i) json += ", ";
+    platform::append_json_string(headwords[i].headword, json);
+  }
+  json += "], \"total\": " + std::to_string(headwords.size()) + "}\n";
+  out << json;
+}
+
 }  // namespace
 
 int run_headwords(const Arguments& arguments, std::ostream& out, std::ostream& err) {
@@ -139,12 +164,16 @@ int run_headwords(const Arguments& arguments, std::ostream& out, std::ostream& e
   }
   if (dictionaries.Kargatuak()) err << "tolmeda: " << message(Message::kEngineNotReleased) << '\n';
 
+  const std::size_t shown = parsed.limit == 0 ? headwords.size() : std::min(parsed.limit, headwords.size());
+  if (parsed.json) {
+    print_json(parsed, headwords, shown, out);
+  } else {
+    for (std::size_t i = 0; i < shown; ++i) out << headwords[i].headword << '\n';
+  }
   if (headwords.empty()) {
     err << message(Message::kNoHeadword, {parsed.prefix}) << '\n';
     return kExitNotFound;
   }
-  const std::size_t shown = parsed.limit == 0 ? headwords.size() : std::min(parsed.limit, headwords.size());
-  for (std::size_t i = 0; i < shown; ++i) out << headwords[i].headword << '\n';
   if (shown < headwords.size()) {
     out.flush();
     err << message(Message::kMoreHeadwords, {std::to_string(headwords.size() - shown)}) << '\n';

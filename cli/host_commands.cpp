@@ -213,7 +213,11 @@ int register_command(const std::vector<std::string>& args, const std::string& de
         return kExitFailure;
       }
     }
-    registry.save(registry_path);
+    if (std::string why; !registry.try_save(registry_path, &why)) {
+      err << "tolmeda: " << message(Message::kRegistryNotWritten, {registry_path, why.empty() ? "" : ": " + why})
+          << '\n';
+      return kExitFailure;
+    }
   } catch (const platform::RuntimeError& e) {
     err << "tolmeda: " << e.description() << '\n';
     return kExitFailure;

@@ -1,7 +1,6 @@
 #include "cli/messages.h"
 
-#include <cstdlib>
-
+#include "platform/locale.h"
 #include "platform/text.h"
 
 namespace tolmeda::cli {
@@ -89,6 +88,16 @@ constexpr Entry kMessages[] = {
     {Message::kNoExtension,
      {"{}: ez dago hedapen hori (eraiki LibreOffice SDK instalatuta dagoela)",
       "{} : extension introuvable (construisez-la avec le SDK de LibreOffice install\xC3\xA9)"}},
+    {Message::kRegistryNotWritten,
+     {"{} erregistro-fitxategia ezin izan da idatzi{}", "le fichier de registre {} n'a pas pu \xC3\xAA" "tre \xC3\xA9" "crit{}"}},
+    {Message::kLineNotAWord, {"errorea: {}", "erreur : {}"}},
+    {Message::kBatchLine, {"{}. lerroa: {}", "ligne {} : {}"}},
+    {Message::kInputNotRead,
+     {"sarrera ezin izan da irakurri: {}", "l'entr\xC3\xA9" "e n'a pas pu \xC3\xAA" "tre lue : {}"}},
+    {Message::kEmptyLine, {"lerro hutsa", "ligne vide"}},
+    {Message::kLineNotUtf8, {"ez da UTF-8 testua", "ce n'est pas du texte UTF-8"}},
+    {Message::kControlCharacter, {"kontrol-karaktere bat du", "contient un caract\xC3\xA8re de contr\xC3\xB4le"}},
+    {Message::kLineTooLong, {"lerro luzeegia ({} byte gehienez)", "ligne trop longue ({} octets au plus)"}},
 };
 
 constexpr bool in_order() {
@@ -97,20 +106,12 @@ constexpr bool in_order() {
   }
   return true;
 }
-static_assert(in_order() && std::size(kMessages) == static_cast<std::size_t>(Message::kNoExtension) + 1);
+static_assert(in_order() && std::size(kMessages) == static_cast<std::size_t>(Message::kLineTooLong) + 1);
 
 }  // namespace
 
 UiLanguage ui_language_from_environment() {
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value == nullptr || *value == '\0') continue;
-    const std::string_view v(value);
-    return v.size() >= 2 && platform::ascii_lower(v[0]) == 'f' && platform::ascii_lower(v[1]) == 'r'
-               ? UiLanguage::kFrench
-               : UiLanguage::kBasque;
-  }
-  return UiLanguage::kBasque;
+  return platform::message_language_from_environment() == "fr" ? UiLanguage::kFrench : UiLanguage::kBasque;
 }
 
 bool parse_ui_language(std::string_view name, UiLanguage* language) {

@@ -18,10 +18,9 @@ struct Text {
   const char* in(UiLanguage language) const { return language == UiLanguage::kFrench ? fr : eu; }
 };
 
-// The interface language the environment asks for: the first non-empty of
-// LC_ALL, LC_MESSAGES and LANG (the order the C library follows); French when
-// it starts with "fr", Basque otherwise, Basque being the add-in's own first
-// language.
+// The interface language the locale asks for (platform::message_language):
+// French for a French locale, Basque otherwise, Basque being the add-in's own
+// first language.
 UiLanguage ui_language_from_environment();
 
 // "eu" or "fr", any letter case; false for anything else.
@@ -82,6 +81,14 @@ enum class Message {
   kUnopkgFailed,         // {exit status}
   kRootNeedsShared,
   kNoExtension,          // {file}
+  kRegistryNotWritten,   // {file} {reason}, or nothing when none is known
+  kLineNotAWord,         // {why}: a batch's result for a line that is not a word
+  kBatchLine,            // {line number} {why}
+  kInputNotRead,         // {reason}
+  kEmptyLine,
+  kLineNotUtf8,
+  kControlCharacter,
+  kLineTooLong,          // {bytes}
 };
 
 // The message in the language of this run, each "{}" replaced in turn by the

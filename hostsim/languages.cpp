@@ -2,8 +2,8 @@
 
 #include <array>
 #include <charconv>
-#include <cstdlib>
 
+#include "platform/locale.h"
 #include "platform/text.h"
 
 namespace hostsim {
@@ -111,12 +111,7 @@ std::string_view language_name(const LanguageInfo& info, NameLanguage in) {
 }
 
 NameLanguage name_language_of_locale() {
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value == nullptr || *value == '\0') continue;
-    return std::string_view(value).starts_with("fr") ? NameLanguage::kFrench : NameLanguage::kBasque;
-  }
-  return NameLanguage::kBasque;
+  return platform::message_language_from_environment() == "fr" ? NameLanguage::kFrench : NameLanguage::kBasque;
 }
 
 }  // namespace hostsim

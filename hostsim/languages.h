@@ -20,9 +20,9 @@ struct LanguageInfo {
 // The language a host shows its language names in.
 enum class NameLanguage { kEnglish, kBasque, kFrench };
 std::string_view language_name(const LanguageInfo& info, NameLanguage in);
-// The language of the host's own texts for this user: French when the first
-// set of LC_ALL, LC_MESSAGES and LANG starts with "fr", Basque otherwise (the
-// add-in's first language); never English.
+// The language of the host's own texts for this user: French for a French
+// locale (platform::message_language), Basque otherwise (the add-in's first
+// language); never English.
 NameLanguage name_language_of_locale();
 
 inline constexpr std::int32_t kBasque = 1069;

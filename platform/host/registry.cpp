@@ -36,7 +36,7 @@ Registry Registry::load(const std::string& path) {
   return registry;
 }
 
-void Registry::save(const std::string& path) const {
+bool Registry::try_save(const std::string& path, std::string* why) const {
   const std::string temporary = path + ".new";
   {
     errno = 0;
@@ -44,17 +44,27 @@ void Registry::save(const std::string& path) const {
     if (file) file << file_.text();
     if (file) file.close();
     if (!file) {
-      const int why = errno;
+      const int error = errno;
       std::remove(temporary.c_str());
-      raise_host_error(kErrInvalidCall, "registry file " + path + ": cannot be written" +
-                                            (why != 0 ? std::string(" (") + std::strerror(why) + ")" : ""));
+      *why = error != 0 ? std::strerror(error) : "";
+      return false;
     }
   }
   std::error_code ec;
   std::filesystem::rename(temporary, path, ec);
   if (ec) {
     std::remove(temporary.c_str());
-    raise_host_error(kErrInvalidCall, "registry file " + path + ": cannot be written (" + ec.message() + ")");
+    *why = ec.message();
+    return false;
+  }
+  return true;
+}
+
+void Registry::save(const std::string& path) const {
+  std::string why;
+  if (!try_save(path, &why)) {
+    raise_host_error(kErrInvalidCall,
+                     "registry file " + path + ": cannot be written" + (why.empty() ? "" : " (" + why + ")"));
   }
 }
 

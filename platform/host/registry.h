@@ -31,8 +31,12 @@ class Registry {
   // file and line.
   static Registry load(const std::string& path);
   // Writes the whole registry, replacing the file in one step.  Failure
-  // raises kErrInvalidCall naming the file.
+  // raises kErrInvalidCall naming the file, in the host's words.
   void save(const std::string& path) const;
+  // The same for callers with texts of their own: false on failure, with the
+  // system's reason in *why (empty when none is known); the file is then as
+  // it was.
+  bool try_save(const std::string& path, std::string* why) const;
 
   std::optional<std::string> value(std::string_view key, std::string_view name) const;
   // Creates the key when needed.  A key, name or value holding a line break,

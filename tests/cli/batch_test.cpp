@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -59,19 +60,20 @@ TEST(TolmedaBatch, EachLineGetsTheOneWordResultOrAnErrorInItsPlace) {
     for (const bool json : {false, true}) {
       SCOPED_TRACE(command + (json ? " --json" : ""));
       const std::string end = command == "lookup" && !json ? "\n" : "";
-      const auto refusal = [&](int line, const std::string& why) {
-        return json ? "{\"line\": " + std::to_string(line) + ", \"error\": \"" + why + "\"}\n"
-                    : "error: " + why + "\n" + end;
+      const auto refusal = [&](int line, const std::string& why, const std::string& reason) {
+        return json ? "{\"line\": " + std::to_string(line) + ", \"error\": \"" + why + "\", \"reason\": \"" +
+                          reason + "\"}\n"
+                    : "errorea: " + why + "\n" + end;
       };
       std::vector<std::string> arguments{command, "--eu"};
       if (json) arguments.push_back("--json");
       arguments.push_back("-");
       const ProgramRun run = run_tolmeda(folder, arguments, input);
-      EXPECT_EQ(run.out, one_word(folder, command, "etxeetan", json) + end + refusal(2, "not UTF-8") +
-                             one_word(folder, command, "zzz", json) + end + refusal(4, "empty line") +
+      EXPECT_EQ(run.out, one_word(folder, command, "etxeetan", json) + end + refusal(2, "ez da UTF-8 testua", "not-utf8") +
+                             one_word(folder, command, "zzz", json) + end + refusal(4, "lerro hutsa", "empty") +
                              one_word(folder, command, "ur", json) + end);
       EXPECT_EQ(run.status, 1) << "a word not found, and lines that are no words";
-      EXPECT_EQ(run.err, "tolmeda: line 2: not UTF-8\ntolmeda: line 4: empty line\n");
+      EXPECT_EQ(run.err, "tolmeda: 2. lerroa: ez da UTF-8 testua\ntolmeda: 4. lerroa: lerro hutsa\n");
     }
   }
 }
@@ -90,15 +92,15 @@ TEST(TolmedaBatch, LinesThatAreNoWordsAndLineEnds) {
       {"a byte order mark before the first word", "\xEF\xBB\xBF" "etxeetan\n", etxeetan, 0},
       {"no line end after the last word", "etxeetan", etxeetan, 0},
       {"no line at all", "", "", 0},
-      {"spaces only", "  \netxeetan\n", "error: empty line\n" + etxeetan, 1},
-      {"a NUL inside", std::string("etx\0eetan\netxeetan\n", 18), "error: holds a control character\n" + etxeetan, 1},
-      {"a TAB inside", "etxe\tur\netxeetan\n", "error: holds a control character\n" + etxeetan, 1},
-      {"an overlong UTF-8 form", "\xC0\xAF\netxeetan\n", "error: not UTF-8\n" + etxeetan, 1},
-      {"a line past the bound", std::string(1025, 'a') + "\netxeetan\n", "error: line too long\n" + etxeetan, 1},
+      {"spaces only", "  \netxeetan\n", "errorea: lerro hutsa\n" + etxeetan, 1},
+      {"a NUL inside", std::string("etx\0eetan\netxeetan\n", 18), "errorea: kontrol-karaktere bat du\n" + etxeetan, 1},
+      {"a TAB inside", "etxe\tur\netxeetan\n", "errorea: kontrol-karaktere bat du\n" + etxeetan, 1},
+      {"an overlong UTF-8 form", "\xC0\xAF\netxeetan\n", "errorea: ez da UTF-8 testua\n" + etxeetan, 1},
+      {"a line past the bound", std::string(1025, 'a') + "\netxeetan\n", "errorea: lerro luzeegia (1024 byte gehienez)\n" + etxeetan, 1},
       {"a line longer than a read block", std::string(200000, 'a') + "\netxeetan\n",
-       "error: line too long\n" + etxeetan, 1},
+       "errorea: lerro luzeegia (1024 byte gehienez)\n" + etxeetan, 1},
       {"the last line too long, without a line end", "etxeetan\n" + std::string(5000, 'a'),
-       etxeetan + "error: line too long\n", 1},
+       etxeetan + "errorea: lerro luzeegia (1024 byte gehienez)\n", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,6 +113,31 @@ TEST(TolmedaBatch, LinesThatAreNoWordsAndLineEnds) {
   const ProgramRun run = run_tolmeda(folder, {"lemmatize", "-"}, std::string(1024, 'a') + "\n");
   EXPECT_EQ(run.out, "\n");
   EXPECT_EQ(run.status, 1) << run.err;
+}
+
+// The reasons are the command's own texts: they follow --ui, as its other
+// messages do; an input that cannot be read is refused with the system's reason.
+TEST(TolmedaBatch, ReasonsSpeakTheInterfaceLanguage) {
+  if (!has_shipped_folder()) GTEST_SKIP() << "the build has no add-in's folder yet";
+  const std::string folder = shipped_folder();
+  const ProgramRun french = run_tolmeda(folder, {"--ui", "fr", "lemmatize", "-"}, "\xFF\n\n");
+  EXPECT_EQ(french.out, "erreur : ce n'est pas du texte UTF-8\nerreur : ligne vide\n");
+  EXPECT_EQ(french.err, "tolmeda: ligne 1 : ce n'est pas du texte UTF-8\ntolmeda: ligne 2 : ligne vide\n");
+  EXPECT_EQ(french.status, 1);
+  const ProgramRun json = run_tolmeda(folder, {"--ui", "fr", "lemmatize", "--json", "-"}, "a\tb\n");
+  EXPECT_EQ(json.out,
+            "{\"line\": 1, \"error\": \"contient un caract\xC3\xA8re de contr\xC3\xB4le\", "
+            "\"reason\": \"control-character\"}\n");
+
+  for (const char* ui : {"eu", "fr"}) {
+    SCOPED_TRACE(ui);
+    const ProgramRun unreadable = tolmeda::testing::run_program_on(
+        TOLMEDA_PROGRAM, {"--addin-dir", folder, "--ui", ui, "lemmatize", "-"}, "/", nullptr);
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.err, std::string("tolmeda: ") +
+                                  (ui[0] == 'e' ? "sarrera ezin izan da irakurri: " : "l'entr\xC3\xA9" "e n'a pas pu \xC3\xAA" "tre lue : ") +
+                                  std::strerror(EISDIR) + "\n");
+  }
 }
 
 // The data are loaded once for the whole batch, and released at its end: the

@@ -130,6 +130,20 @@ TEST_F(Headwords, ListsTheSampleHeadwordsInDictionaryOrder) {
       {{"--limit", "2", "etx"}, 0, "etxe\netxejabe\n", "... eta beste 1 sarrera (--limit 0: denak)\n"},
       {{"--limit", "0", "--", "etx"}, 0, "etxe\netxejabe\netxetxo\n", ""},
       {{"etxeetan"}, 1, "", "Ez dago \xC2\xAB" "etxeetan\xC2\xBB hasiera duen sarrerarik.\n"},
+      // JSON: the headwords printed, and how many there are in all.
+      {{"--json", "etx"},
+       0,
+       "{\"prefix\": \"etx\", \"source\": \"eu\", \"target\": \"fr\", \"headwords\": [\"etxe\", \"etxejabe\", "
+       "\"etxetxo\"], \"total\": 3}\n",
+       ""},
+      {{"--limit", "1", "--fr", "--json", "e"},
+       0,
+       "{\"prefix\": \"e\", \"source\": \"fr\", \"target\": \"eu\", \"headwords\": [\"eau\"], \"total\": 5}\n",
+       "... eta beste 4 sarrera (--limit 0: denak)\n"},
+      {{"--json", "et\"x"},
+       1,
+       "{\"prefix\": \"et\\\"x\", \"source\": \"eu\", \"target\": \"fr\", \"headwords\": [], \"total\": 0}\n",
+       "Ez dago \xC2\xAB" "et\"x\xC2\xBB hasiera duen sarrerarik.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
@@ -160,7 +174,7 @@ TEST_F(Headwords, BadUsageGivesStatusTwoAndTheUsage) {
       {"limit not a number", {"--limit", "ten", "a"}},
       {"negative limit", {"--limit", "-1", "a"}},
       {"limit past any size", {"--limit", "99999999999999999999999", "a"}},
-      {"unknown option", {"--json", "a"}},
+      {"unknown option", {"--jsonl", "a"}},
       {"prefix not UTF-8", {"\xFF"}},
   };
   for (const Case& c : cases) {

@@ -294,7 +294,16 @@ TEST_F(AddInLibrary, RegisterRefusesWhatAHostCouldNotStartAndSaysWhy) {
   EXPECT_EQ(in_missing_folder.status, 3);
   EXPECT_NE(in_missing_folder.err.find(missing.string()), std::string::npos) << in_missing_folder.err;
   EXPECT_NE(in_missing_folder.err.find("No such file or directory"), std::string::npos) << in_missing_folder.err;
+  EXPECT_NE(in_missing_folder.err.find("erregistro-fitxategia ezin izan da idatzi"), std::string::npos)
+      << in_missing_folder.err;
   EXPECT_FALSE(fs::exists(folder_ / "no"));
+  // The reason is the command's own text, in the interface language.
+  tolmeda::cli::set_ui_language(tolmeda::cli::UiLanguage::kFrench);
+  const CommandRun in_french = run(tolmeda::cli::register_command, {"--registry", missing.string(), library});
+  tolmeda::cli::set_ui_language(tolmeda::cli::UiLanguage::kBasque);
+  EXPECT_EQ(in_french.status, 3);
+  EXPECT_EQ(in_french.err, "tolmeda: le fichier de registre " + missing.string() +
+                               " n'a pas pu \u00eatre \u00e9crit: No such file or directory\n");
 
   // The default registry: its folder is made.
   ScopedEnvironment registry("TOLMEDA_REGISTRY", std::nullopt);

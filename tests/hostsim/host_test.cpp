@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "platform/host/errors.h"
 #include "platform/host/registry.h"
@@ -278,6 +281,41 @@ TEST_F(HostTest, LanguagesHaveReadableNames) {
   EXPECT_EQ(french.application()->Languages()->Item(2060)->NameLocal(), "Fran\u00e7ais (Belgique)");
   for (const LanguageInfo& l : known_languages()) {
     EXPECT_FALSE(l.name_eu.empty() || l.name_fr.empty()) << l.tag;
+  }
+}
+
+// The hosts name languages in the language the command speaks for the same
+// locale: letter case does not matter, "C" asks for the default (Basque).
+TEST(NameLanguageOfLocale, FollowsTheLocaleAsTheCommandDoes) {
+  struct Case {
+    const char* lc_all;
+    const char* lang;
+    NameLanguage want;
+  } cases[] = {
+      {"", "FR_FR", NameLanguage::kFrench},
+      {"", "fr_BE.UTF-8", NameLanguage::kFrench},
+      {"", "eu_ES@euro", NameLanguage::kBasque},
+      {"C", "fr_FR.UTF-8", NameLanguage::kBasque},
+      {"", "", NameLanguage::kBasque},
+  };
+  std::optional<std::string> saved[3];
+  const char* names[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  for (int i = 0; i < 3; ++i) {
+    if (const char* v = std::getenv(names[i])) saved[i] = v;
+  }
+  unsetenv("LC_MESSAGES");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lc_all) + " " + c.lang);
+    setenv("LC_ALL", c.lc_all, 1);
+    setenv("LANG", c.lang, 1);
+    EXPECT_EQ(name_language_of_locale(), c.want);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i]) {
+      setenv(names[i], saved[i]->c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
   }
 }
 
