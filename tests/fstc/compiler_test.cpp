@@ -201,6 +201,23 @@ TEST(PairCompiler, MergesEquivalentStates) {
   }
 }
 
+TEST(PairCompiler, KeepsOrderWhereTheTiesAreTooManyToFollow) {
+  // The forms "wx" tie the start state's arcs {sN}:w into one chain of a
+  // thousand; then "{s0}q" is generated as "zq" before "wq", so {s0}:w must
+  // come after {s0}:z, which only following the whole chain shows possible.
+  // The compiler does not follow that far: the pair gets an arc of its own,
+  // and the order still holds.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1000; ++i) lines.push_back("{s" + std::to_string(i) + "}x\twx");
+  lines.push_back("{s0}q\tzq");
+  lines.push_back("{s0}q\twq");
+  lines.push_back("{s0}x\tzx");
+  for (const CompileOptions& options : kAllOptions) {
+    SCOPED_TRACE(describe(options));
+    expect_exactly(compile(lines, options), parse_pairs(lines), options.arc_order == ArcOrder::kFirstAppearance);
+  }
+}
+
 TEST(PairCompiler, SortedArcsAreInLabelOrder) {
   const std::vector<std::string> lines = {"ab\tab", "ac\tac", "dc\tdc", "db\tdb"};
   const NetworkDescription net = compile(lines, {Alignment::kLeft, ArcOrder::kByLabel});

@@ -17,6 +17,12 @@ using vastrel::fst::NetworkDescription;
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kEpsilon = 0;  // symbol 0 is the empty symbol
+// How far the compiler looks for an arc that keeps the order promise: the
+// arcs of one label tried for a pair, and the ties followed to see whether
+// one arc must come after another.  Past these it gives the pair an arc of
+// its own, which is always right, so that no input makes the search long.
+constexpr std::uint32_t kMaxArcsTried = 4;
+constexpr std::uint32_t kMaxTiesFollowed = 256;
 // Labels of two symbols below this number are found in a flat table.
 constexpr std::uint32_t kLabelCacheSide = 256;
 // Bytes read from a stream at a time.
@@ -580,8 +586,13 @@ std::uint32_t PairCompiler::Impl::expand(std::uint32_t begin, std::uint32_t end,
     const bool ends = item.length == depth + 1;
     std::uint32_t child = label_stamp_[label] == stamp ? label_child_[label] : kNone;
     std::uint32_t last_of_label = kNone;
-    for (; child != kNone; child = next_of_label_[child]) {
+    for (std::uint32_t tried = 0; child != kNone; child = next_of_label_[child], ++tried) {
       last_of_label = child;
+      if (tried == kMaxArcsTried) {
+        while (next_of_label_[last_of_label] != kNone) last_of_label = next_of_label_[last_of_label];
+        child = kNone;
+        break;
+      }
       bool fits = true;
       for (const std::uint32_t earlier : latest) {
         if (earlier == kNone) continue;
@@ -707,22 +718,31 @@ void PairCompiler::Impl::order_arcs(std::uint32_t first_child, std::uint32_t cou
   arc_scratch_.swap(placed);
 }
 
-// Whether `b` must already come after `a` by itself (not through others).
+// Whether `b` must already come after `a` by itself (not through others);
+// a long list is not searched (false: the tie may be noted twice).
 bool PairCompiler::Impl::has_later(std::uint32_t a, std::uint32_t b) const {
-  return std::find(later_[a].begin(), later_[a].end(), b) != later_[a].end();
+  const std::vector<std::uint32_t>& list = later_[a];
+  return list.size() <= kMaxTiesFollowed && std::find(list.begin(), list.end(), b) != list.end();
 }
 
-// Whether the arcs of the node being expanded must put `to` after `from`.
+// Whether the arcs of the node being expanded must put `to` after `from`, or
+// may have to (true when the ties are too many to follow).
 bool PairCompiler::Impl::leads_to(std::uint32_t from, std::uint32_t to) {
-  const std::uint32_t mark = ++visit_stamp_;
   if (visited_.size() < later_.size()) visited_.resize(later_.size(), 0);
+  if (++visit_stamp_ == 0) {
+    std::fill(visited_.begin(), visited_.end(), 0);
+    visit_stamp_ = 1;
+  }
+  const std::uint32_t mark = visit_stamp_;
   visit_stack_.assign(1, from);
   visited_[from] = mark;
+  std::uint32_t budget = kMaxTiesFollowed;
   while (!visit_stack_.empty()) {
     const std::uint32_t c = visit_stack_.back();
     visit_stack_.pop_back();
     if (c == to) return true;
     for (const std::uint32_t next : later_[c]) {
+      if (budget-- == 0) return true;
       if (visited_[next] != mark) {
         visited_[next] = mark;
         visit_stack_.push_back(next);
