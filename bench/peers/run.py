@@ -11,7 +11,9 @@ BUILD/addin/lmeuxx06.fst, BUILD/bin/tolmeda-fst) and the peers
    compiled from, in the same order) becomes one lexc lexicon; foma compiles
    it (`read lexc`), and HFST compiles it too (`hfst-lexc`, inverted so that
    the word form is the input side, then `hfst-fst2fst -w` for
-   hfst-optimized-lookup).
+   hfst-optimized-lookup).  With --keep, peers compiled there from the
+   same lexicon are used again; an interrupted compile is never taken for
+   a finished one.
 2. The word list: WORDS distinct word forms of the lexicon picked with a fixed
    seed, plus a tenth as many misspelt ones (one letter replaced, dropped,
    doubled or two swapped), shuffled; the same list on every run.
@@ -26,6 +28,7 @@ The peers read and write UTF-8; our tool reads the lexicon's Windows-1252.
 """
 
 import argparse
+import hashlib
 import os
 import shutil
 import statistics
@@ -119,15 +122,30 @@ def lexc_text(pairs):
     return "\n".join(lines) + "\n"
 
 
-def write_if_changed(path, text):
-    """Writes `text` to `path` unless it holds it already; True when written."""
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return False
-    with open(path, "w", encoding="utf-8") as f:
+def compiled_peers(work, text, compile):
+    """Compiles the peers from the lexc `text` in `work` (compile(lexc,
+    foma_net, hfst_net, work)) unless they were compiled there from the same
+    text already; returns (foma_net, hfst_net, whether it compiled).  The
+    text's digest is written beside them only once a compile has finished, so
+    networks left by a compile that stopped half-way, or compiled from an
+    earlier text, are never taken for up to date."""
+    lexc = os.path.join(work, "eu.lexc")
+    foma_net = os.path.join(work, "eu.foma")
+    hfst_net = os.path.join(work, "eu.hfstol")
+    stamp = os.path.join(work, "eu.lexc.sha256")
+    digest = hashlib.sha256(text.encode("utf-8")).hexdigest()
+    if os.path.exists(foma_net) and os.path.exists(hfst_net) and os.path.exists(stamp):
+        with open(stamp, encoding="ascii") as f:
+            if f.read().strip() == digest:
+                return foma_net, hfst_net, False
+    if os.path.exists(stamp):
+        os.remove(stamp)
+    with open(lexc, "w", encoding="utf-8") as f:
         f.write(text)
-    return True
+    compile(lexc, foma_net, hfst_net, work)
+    with open(stamp, "w", encoding="ascii") as f:
+        f.write(digest + "\n")
+    return foma_net, hfst_net, True
 
 
 def compile_peers(lexc, foma_net, hfst_net, work):
@@ -223,14 +241,13 @@ def main():
     os.makedirs(work, exist_ok=True)
     try:
         pairs = read_pairs(args.build)
-        lexc = os.path.join(work, "eu.lexc")
-        foma_net = os.path.join(work, "eu.foma")
-        hfst_net = os.path.join(work, "eu.hfstol")
-        if write_if_changed(lexc, lexc_text(pairs)) or not (os.path.exists(foma_net) and os.path.exists(hfst_net)):
-            print(f"{len(pairs)} pairs; compiling with foma and HFST (minutes) ...", flush=True)
-            compile_peers(lexc, foma_net, hfst_net, work)
-        else:
-            print(f"{len(pairs)} pairs; the peers compiled earlier in {work} are up to date")
+        text = lexc_text(pairs)
+        print(f"{len(pairs)} pairs; compiling them with foma and HFST unless {work} has them (minutes) ...",
+              flush=True)
+        foma_net, hfst_net, compiled = compiled_peers(work, text, compile_peers)
+        if not compiled:
+            print(f"the peers compiled earlier in {work} from the same pairs are used again")
+        del text
         words = word_list(pairs, args.words)
         del pairs  # a smaller script starts the tools faster
         lists = {}

@@ -168,6 +168,7 @@ TEST(PairCompiler, MergesEquivalentStates) {
     std::vector<std::string> lines;
     std::uint32_t states;
     std::uint64_t arcs;
+    std::uint64_t order_arcs = 0;
   };
   const Case cases[] = {
       // start -a-> q -b-> f and start -c-> q
@@ -175,8 +176,18 @@ TEST(PairCompiler, MergesEquivalentStates) {
       // c a t, d o g share the state before s:0
       {"shared tail", {"cats\tcat", "dogs\tdog"}, 7, 7},
       {"same path twice", {"ab\txy", "ab\txy"}, 3, 2},
-      // after "a", the two orders of b and c differ: no merge
-      {"order keeps states apart", {"ab\tab", "ac\tac", "dc\tdc", "db\tdb"}, 4, 6},
+      // b and c come in opposite orders after a and after d, but no two
+      // pairs share a side: nothing ties the order, the states merge.
+      {"untied orders merge", {"ab\tab", "ac\tac", "dc\tdc", "db\tdb"}, 3, 4},
+      // Generating ab must give az before ax, and cb cz before cx: the same
+      // order after a and after c (against the labels' own order), one state.
+      {"promised orders that agree merge", {"ab\taz", "ab\tax", "cb\tcz", "cb\tcx"}, 3, 4},
+      // ... but ab gives ax first and cb gives cz first: two states.
+      {"promised orders at odds stay apart", {"ab\tax", "ab\taz", "cb\tcz", "cb\tcx"}, 4, 6},
+      // ab wants a:z before a:x; that needs no arc of its own.
+      {"order that fits", {"ac\txc", "ab\tzb", "ab\txb"}, 4, 5},
+      // ac then wants a:x before a:z: only a second a:z arc can give both.
+      {"order in a cycle", {"ac\txc", "ab\tzb", "ab\txb", "ac\tzc"}, 5, 7, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,11 +195,30 @@ TEST(PairCompiler, MergesEquivalentStates) {
     const NetworkDescription net = compile(c.lines, {}, &stats);
     EXPECT_EQ(stats.states, c.states);
     EXPECT_EQ(stats.arcs, c.arcs);
+    EXPECT_EQ(stats.order_arcs, c.order_arcs);
     EXPECT_EQ(net.final.size(), c.states);
+    expect_exactly(net, parse_pairs(c.lines), true);
   }
 }
 
-TEST(PairCompiler, SortedArcsMergeWhatOrderKeepsApart) {
+TEST(PairCompiler, KeepsOrderWhereTheTiesAreTooManyToFollow) {
+  // The forms "wx" tie the start state's arcs {sN}:w into one chain of a
+  // thousand; then "{s0}q" is generated as "zq" before "wq", so {s0}:w must
+  // come after {s0}:z, which only following the whole chain shows possible.
+  // The compiler does not follow that far: the pair gets an arc of its own,
+  // and the order still holds.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1000; ++i) lines.push_back("{s" + std::to_string(i) + "}x\twx");
+  lines.push_back("{s0}q\tzq");
+  lines.push_back("{s0}q\twq");
+  lines.push_back("{s0}x\tzx");
+  for (const CompileOptions& options : kAllOptions) {
+    SCOPED_TRACE(describe(options));
+    expect_exactly(compile(lines, options), parse_pairs(lines), options.arc_order == ArcOrder::kFirstAppearance);
+  }
+}
+
+TEST(PairCompiler, SortedArcsAreInLabelOrder) {
   const std::vector<std::string> lines = {"ab\tab", "ac\tac", "dc\tdc", "db\tdb"};
   const NetworkDescription net = compile(lines, {Alignment::kLeft, ArcOrder::kByLabel});
   EXPECT_EQ(net.final.size(), 3u);

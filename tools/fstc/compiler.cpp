@@ -17,6 +17,12 @@ using vastrel::fst::NetworkDescription;
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kEpsilon = 0;  // symbol 0 is the empty symbol
+// How far the compiler looks for an arc that keeps the order promise: the
+// arcs of one label tried for a pair, and the ties followed to see whether
+// one arc must come after another.  Past these it gives the pair an arc of
+// its own, which is always right, so that no input makes the search long.
+constexpr std::uint32_t kMaxArcsTried = 4;
+constexpr std::uint32_t kMaxTiesFollowed = 256;
 // Labels of two symbols below this number are found in a flat table.
 constexpr std::uint32_t kLabelCacheSide = 256;
 // Bytes read from a stream at a time.
@@ -145,8 +151,8 @@ struct Arc {
   std::uint32_t target;
 };
 
-// For each group of pairs sharing a side: the last arc that a pair of the
-// group took out of the node being expanded (the node's stamp tells whether
+// For each group of pairs sharing a side: the arc that the group's latest
+// pair took out of the node being expanded (the node's stamp tells whether
 // the mark is from this node).
 class GroupMarks {
  public:
@@ -154,13 +160,13 @@ class GroupMarks {
     stamp_.assign(groups, 0);
     arc_.assign(groups, 0);
   }
-  // The furthest arc a pair of `group` took here so far, or kNone.
-  std::uint32_t furthest(std::uint32_t group, std::uint32_t stamp) const {
+  // The arc the latest pair of `group` took here, or kNone.
+  std::uint32_t latest(std::uint32_t group, std::uint32_t stamp) const {
     return group != kNone && stamp_[group] == stamp ? arc_[group] : kNone;
   }
   void note(std::uint32_t group, std::uint32_t stamp, std::uint32_t arc) {
     if (group == kNone) return;
-    if (stamp_[group] != stamp || arc_[group] < arc) arc_[group] = arc;
+    arc_[group] = arc;
     stamp_[group] = stamp;
   }
 
@@ -247,6 +253,9 @@ class PairCompiler::Impl {
   std::uint32_t expand(std::uint32_t begin, std::uint32_t end, std::uint32_t depth,
                        const std::vector<std::uint32_t>& ranks, bool* final);
   std::uint32_t chain(StateRegister* states, const Item& item, std::uint32_t depth);
+  void order_arcs(std::uint32_t first_child, std::uint32_t count, std::uint32_t first_before);
+  bool has_later(std::uint32_t a, std::uint32_t b) const;
+  bool leads_to(std::uint32_t from, std::uint32_t to);
 
   CompileOptions options_;
 
@@ -293,6 +302,17 @@ class PairCompiler::Impl {
   GroupMarks upper_marks_;
   GroupMarks lower_marks_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> order_;
+  // Pairs (earlier child, later child) that the order promise puts on the
+  // children of the nodes on the current path, each node's pairs together.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> before_;
+  std::vector<std::uint32_t> waiting_;
+  // The node being expanded: later_[c] lists the children that must come
+  // after child c.
+  std::vector<std::vector<std::uint32_t>> later_;
+  std::vector<std::uint32_t> next_of_label_;  // the next child with the same label, or kNone
+  std::vector<std::uint32_t> visited_;
+  std::vector<std::uint32_t> visit_stack_;
+  std::uint32_t visit_stamp_ = 0;
   std::vector<Arc> arc_scratch_;
   std::uint32_t stamp_ = 0;
   std::uint64_t order_arcs_ = 0;
@@ -553,29 +573,61 @@ std::uint32_t PairCompiler::Impl::expand(std::uint32_t begin, std::uint32_t end,
       continue;
     }
     const std::uint32_t label = labels_.at(item.start)[depth];
+    std::uint32_t latest[2] = {kNone, kNone};
+    if (ordered) {
+      latest[0] = upper_marks_.latest(item.upper_group, stamp);
+      latest[1] = lower_marks_.latest(item.lower_group, stamp);
+    }
+    // The earlier pairs with the same upper or lower side must stay ahead of
+    // this one: their latest arc must come before the arc this pair takes,
+    // or be that arc with this pair going on beyond it (ending on their way
+    // would report it before them).  The pair takes the first arc of its
+    // label that allows it, or else an arc of its own.
+    const bool ends = item.length == depth + 1;
     std::uint32_t child = label_stamp_[label] == stamp ? label_child_[label] : kNone;
-    if (ordered && child != kNone) {
-      // Earlier pairs with the same upper or lower string must stay ahead of
-      // this one: it may follow the newest arc of its label only when that arc
-      // comes after the arcs they took, or is one of them and this pair goes
-      // on beyond it (ending on their way would report it before them).
-      std::uint32_t ahead = upper_marks_.furthest(item.upper_group, stamp);
-      const std::uint32_t lower_ahead = lower_marks_.furthest(item.lower_group, stamp);
-      if (ahead == kNone || (lower_ahead != kNone && lower_ahead > ahead)) ahead = lower_ahead;
-      const bool last = item.length == depth + 1;
-      if (ahead != kNone && (child < ahead || (last && child == ahead))) {
+    std::uint32_t last_of_label = kNone;
+    for (std::uint32_t tried = 0; child != kNone; child = next_of_label_[child], ++tried) {
+      last_of_label = child;
+      if (tried == kMaxArcsTried) {
+        while (next_of_label_[last_of_label] != kNone) last_of_label = next_of_label_[last_of_label];
         child = kNone;
-        ++order_arcs_;
+        break;
       }
+      bool fits = true;
+      for (const std::uint32_t earlier : latest) {
+        if (earlier == kNone) continue;
+        if (earlier == child ? ends : !has_later(earlier, child) && leads_to(child, earlier)) {
+          fits = false;
+          break;
+        }
+      }
+      if (fits) break;
     }
     if (child == kNone) {
       child = count++;
-      label_stamp_[label] = stamp;
-      label_child_[label] = child;
+      if (later_.size() < count) {
+        later_.resize(count);
+        next_of_label_.resize(count);
+      }
+      later_[child].clear();
+      next_of_label_[child] = kNone;
+      if (last_of_label == kNone) {
+        label_stamp_[label] = stamp;
+        label_child_[label] = child;
+      } else {
+        next_of_label_[last_of_label] = child;
+        ++order_arcs_;
+      }
       children_.push_back({label, 0, 0, kNone});
     }
     child_of_[i] = child;
     if (ordered) {
+      for (const std::uint32_t earlier : latest) {
+        if (earlier != kNone && earlier != child && !has_later(earlier, child)) {
+          later_[earlier].push_back(child);
+          before_.emplace_back(earlier, child);
+        }
+      }
       upper_marks_.note(item.upper_group, stamp, child);
       lower_marks_.note(item.lower_group, stamp, child);
     }
@@ -612,6 +664,92 @@ std::uint32_t PairCompiler::Impl::expand(std::uint32_t begin, std::uint32_t end,
   }
   std::copy(sorted_items_.begin() + begin, sorted_items_.begin() + end, items_.begin() + begin);
   return count;
+}
+
+// Puts the arcs of a node's children (children_[first_child, +count)) into
+// arc_scratch_ in the order they get in the network.  In the order of the
+// pairs, only the pairs before_[first_before, end) hold: the arcs are sorted
+// by label and target except where one of them must come first, so that
+// nodes that differ only in the order of arcs that no promise ties go to the
+// same state.
+void PairCompiler::Impl::order_arcs(std::uint32_t first_child, std::uint32_t count, std::uint32_t first_before) {
+  arc_scratch_.clear();
+  for (std::uint32_t c = 0; c < count; ++c) {
+    const Child& child = children_[first_child + c];
+    arc_scratch_.push_back({child.label, child.state});
+  }
+  if (options_.arc_order != ArcOrder::kFirstAppearance || count < 2) return;
+  const auto arc_less = [](const Arc& a, const Arc& b) {
+    return a.label != b.label ? a.label < b.label : a.target < b.target;
+  };
+  if (before_.size() == first_before) {
+    std::sort(arc_scratch_.begin(), arc_scratch_.end(), arc_less);
+    return;
+  }
+  // The smallest arc of those whose earlier arcs are all placed, in turn.
+  const auto edges = std::span(before_).subspan(first_before);
+  std::sort(edges.begin(), edges.end());
+  waiting_.assign(count, 0);
+  for (const auto& edge : edges) ++waiting_[edge.second];
+  const auto later = [&](std::uint32_t a, std::uint32_t b) { return arc_less(arc_scratch_[b], arc_scratch_[a]); };
+  std::vector<std::uint32_t>& ready = bucket_;
+  ready.clear();
+  for (std::uint32_t c = 0; c < count; ++c) {
+    if (waiting_[c] == 0) ready.push_back(c);
+  }
+  std::make_heap(ready.begin(), ready.end(), later);
+  std::vector<Arc> placed;
+  placed.reserve(count);
+  while (!ready.empty()) {
+    std::pop_heap(ready.begin(), ready.end(), later);
+    const std::uint32_t c = ready.back();
+    ready.pop_back();
+    placed.push_back(arc_scratch_[c]);
+    auto edge = std::lower_bound(edges.begin(), edges.end(), std::pair<std::uint32_t, std::uint32_t>(c, 0));
+    for (; edge != edges.end() && edge->first == c; ++edge) {
+      if (--waiting_[edge->second] == 0) {
+        ready.push_back(edge->second);
+        std::push_heap(ready.begin(), ready.end(), later);
+      }
+    }
+  }
+  // A pair that would close a cycle got an arc of its own instead, so every
+  // child is placed.
+  arc_scratch_.swap(placed);
+}
+
+// Whether `b` must already come after `a` by itself (not through others);
+// a long list is not searched (false: the tie may be noted twice).
+bool PairCompiler::Impl::has_later(std::uint32_t a, std::uint32_t b) const {
+  const std::vector<std::uint32_t>& list = later_[a];
+  return list.size() <= kMaxTiesFollowed && std::find(list.begin(), list.end(), b) != list.end();
+}
+
+// Whether the arcs of the node being expanded must put `to` after `from`, or
+// may have to (true when the ties are too many to follow).
+bool PairCompiler::Impl::leads_to(std::uint32_t from, std::uint32_t to) {
+  if (visited_.size() < later_.size()) visited_.resize(later_.size(), 0);
+  if (++visit_stamp_ == 0) {
+    std::fill(visited_.begin(), visited_.end(), 0);
+    visit_stamp_ = 1;
+  }
+  const std::uint32_t mark = visit_stamp_;
+  visit_stack_.assign(1, from);
+  visited_[from] = mark;
+  std::uint32_t budget = kMaxTiesFollowed;
+  while (!visit_stack_.empty()) {
+    const std::uint32_t c = visit_stack_.back();
+    visit_stack_.pop_back();
+    if (c == to) return true;
+    for (const std::uint32_t next : later_[c]) {
+      if (budget-- == 0) return true;
+      if (visited_[next] != mark) {
+        visited_[next] = mark;
+        visit_stack_.push_back(next);
+      }
+    }
+  }
+  return false;
 }
 
 // The states of a single pair from `depth` on: a chain ending in a final state.
@@ -662,10 +800,12 @@ std::uint32_t PairCompiler::Impl::build_tree(StateRegister* states, const std::v
     std::uint32_t first_child;
     std::uint32_t child_count;
     std::uint32_t next;
+    std::uint32_t first_before;
   };
   std::vector<Frame> frames;
   children_.clear();
-  Frame root{0, false, 0, 0, 0};
+  before_.clear();
+  Frame root{0, false, 0, 0, 0, 0};
   root.child_count = expand(0, n, 0, ranks, &root.final);
   frames.push_back(root);
   for (;;) {
@@ -677,19 +817,17 @@ std::uint32_t PairCompiler::Impl::build_tree(StateRegister* states, const std::v
         ++frame.next;
         continue;
       }
-      Frame next{frame.depth + 1, false, static_cast<std::uint32_t>(children_.size()), 0, 0};
+      Frame next{frame.depth + 1, false, static_cast<std::uint32_t>(children_.size()), 0, 0,
+                 static_cast<std::uint32_t>(before_.size())};
       const std::uint32_t begin = child.begin, end = child.end;
       next.child_count = expand(begin, end, next.depth, ranks, &next.final);
       frames.push_back(next);
       continue;
     }
-    arc_scratch_.clear();
-    for (std::uint32_t c = 0; c < frame.child_count; ++c) {
-      const Child& child = children_[frame.first_child + c];
-      arc_scratch_.push_back({child.label, child.state});
-    }
+    order_arcs(frame.first_child, frame.child_count, frame.first_before);
     const std::uint32_t state = states->intern(frame.final, arc_scratch_.data(), arc_scratch_.size());
     children_.resize(frame.first_child);
+    before_.resize(frame.first_before);
     frames.pop_back();
     if (frames.empty()) return state;
     Frame& parent = frames.back();

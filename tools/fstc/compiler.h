@@ -3,14 +3,16 @@
 // Each pair becomes one path of labels: its two symbol strings aligned (see
 // Alignment).  The paths are laid out as a tree in the order the pairs came
 // in, and the tree is then minimised bottom-up by hashing states with their
-// ordered arcs, so that only states whose ordered arcs agree are merged.
+// ordered arcs.
 //
 // Order promise (ArcOrder::kFirstAppearance): a depth-first search that
 // follows the arcs of each state in order meets the pairs that share an
 // upper side in the order they were added, and likewise the pairs that share
-// a lower side.  Where the first-appearance order of a state's arcs would
-// break that promise, the later pair gets an arc of its own (the network is
-// then not deterministic on labels at that state).
+// a lower side.  Only those pairs tie the order of a state's arcs; the other
+// arcs are sorted by label, so that states that differ only in the order of
+// untied arcs merge.  Where the ties of a state contradict each other, the
+// later pair gets an arc of its own (the network is then not deterministic on
+// labels at that state).
 #pragma once
 
 #include <cstdint>
