@@ -69,9 +69,9 @@ inline constexpr Option kProgramOptions[] = {
       "le dossier du compl\xC3\xA9ment (sinon $TOLMEDA_ADDIN_DIR, sinon addin/ \xC3\xA0 c\xC3\xB4t\xC3\xA9 du "
       "dossier du programme)"}},
     {"--ui", ValueKind::kChoice, {"eu|fr", "eu|fr"},
-     {"mezuen hizkuntza: euskara edo frantsesa (bestela LC_ALL, LC_MESSAGES edo LANG: fr* frantsesa da, "
+     {"mezuen hizkuntza: euskara edo frantsesa (bestela LC_ALL, LC_MESSAGES edo LANG: fr edo fr_* frantsesa da, "
       "gainerakoak euskara)",
-      "la langue des messages : basque ou fran\xC3\xA7" "ais (sinon LC_ALL, LC_MESSAGES ou LANG : fr* donne le "
+      "la langue des messages : basque ou fran\xC3\xA7" "ais (sinon LC_ALL, LC_MESSAGES ou LANG : fr ou fr_* donne le "
       "fran\xC3\xA7" "ais, le reste le basque)"},
      "eu fr"},
     kHelpOption,

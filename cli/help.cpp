@@ -112,8 +112,8 @@ constexpr EnvironmentVariable kEnvironment[] = {
                            "le dossier du compl\xC3\xA9ment quand --addin-dir n'est pas donn\xC3\xA9"}},
     {"TOLMEDA_REGISTRY", {"register aginduaren erregistro-fitxategi lehenetsia",
                           "le fichier de registre par d\xC3\xA9" "faut de la commande register"}},
-    {"LC_ALL, LC_MESSAGES, LANG", {"mezuen hizkuntza, --ui ematen ez denean: fr* frantsesa, gainerakoak euskara",
-                                   "la langue des messages quand --ui n'est pas donn\xC3\xA9 : fr* le "
+    {"LC_ALL, LC_MESSAGES, LANG", {"mezuen hizkuntza, --ui ematen ez denean: fr edo fr_* frantsesa, gainerakoak euskara",
+                                   "la langue des messages quand --ui n'est pas donn\xC3\xA9 : fr ou fr_* le "
                                    "fran\xC3\xA7" "ais, le reste le basque"}},
 };
 

@@ -104,7 +104,7 @@ TEST(TolmedaHelp, VersionIsTheProjectVersion) {
 }
 
 // Where the interface language comes from: --ui, else the first set of
-// LC_ALL, LC_MESSAGES and LANG, French for fr*, Basque otherwise.
+// LC_ALL, LC_MESSAGES and LANG, French when their language part is fr, Basque otherwise.
 TEST(TolmedaHelp, InterfaceLanguageFromOptionOrLocale) {
   const std::string basque = "Erabilera: tolmeda", french = "Utilisation : tolmeda";
   using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
