@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -201,8 +202,12 @@ void dispose(const Reference<css::awt::XControl>& dialog) {
   }
 }
 
+// `shape` holds the properties that decide what kind of window the control
+// gets (a list box's drop-down): they must be set before it is inserted, as
+// a control already made keeps its kind.
 Reference<css::beans::XPropertySet> add_control(const DialogParts& parts, const char* service, std::string_view name,
-                                                 const Box& box) {
+                                                 const Box& box,
+                                                 std::initializer_list<std::pair<const char*, Any>> shape = {}) {
   Reference<css::beans::XPropertySet> props(
       parts.factory->createInstance(OUString::createFromAscii(service)), UNO_QUERY_THROW);
   set(props, "Name", Any(ou(name)));
@@ -210,6 +215,7 @@ Reference<css::beans::XPropertySet> add_control(const DialogParts& parts, const 
   set(props, "PositionY", Any(box.top));
   set(props, "Width", Any(box.width));
   set(props, "Height", Any(box.height));
+  for (const auto& [property, value] : shape) set(props, property, value);
   parts.controls->insertByName(ou(name), Any(props));
   return props;
 }
@@ -541,7 +547,10 @@ void ConsultationDialog::place_controls() {
       default:
         break;
     }
-    auto model = add_control(parts_, service, p.name, box);
+    const bool list = p.kind == qui::ControlKind::kDropDown || p.kind == qui::ControlKind::kListBox;
+    auto model = list ? add_control(parts_, service, p.name, box,
+                                    {{"Dropdown", Any(p.kind == qui::ControlKind::kDropDown)}})
+                      : add_control(parts_, service, p.name, box);
     set(model, "Step", Any(sal_Int32(p.surface == qui::Surface::kContextTab   ? 1
                                      : p.surface == qui::Surface::kConsultTab ? 2
                                                                                 : 0)));
@@ -560,11 +569,7 @@ void ConsultationDialog::place_controls() {
         // while another control has the focus.
         set(model, "HideInactiveSelection", Any(false));
         break;
-      case qui::ControlKind::kDropDown:
-        set(model, "Dropdown", Any(true));
-        break;
       case qui::ControlKind::kListBox:
-        set(model, "Dropdown", Any(false));
         set(model, "MultiSelection", Any(false));
         break;
       case qui::ControlKind::kOption:

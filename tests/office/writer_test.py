@@ -48,6 +48,7 @@ CONSULT_TAB = ("lblHitza", "txtHitza", "optEusGaz", "optGazEus", "cmdItzuli", "c
 
 try:
     import uno
+    from com.sun.star.accessibility import AccessibleRole
     from com.sun.star.beans import NamedValue, PropertyValue
     from com.sun.star.lang import Locale
     import unohelper
@@ -606,6 +607,12 @@ class WriterTest(unittest.TestCase):
             # Only the open tab's controls show.
             self.assertEqual(visible_controls(dialog, CONTEXT_TAB), set(CONTEXT_TAB))
             self.assertEqual(visible_controls(dialog, CONSULT_TAB), set())
+            # The lemma and category boxes drop down; the equivalents are a list.
+            roles = {name: dialog.getControl(name).getAccessibleContext().getAccessibleRole()
+                     for name in ("cmbLema", "cmbKategoria", "lsbOrdainak")}
+            self.assertEqual((roles["cmbLema"], roles["cmbKategoria"]),
+                             (AccessibleRole.COMBO_BOX, AccessibleRole.COMBO_BOX))
+            self.assertNotEqual(roles["lsbOrdainak"], AccessibleRole.COMBO_BOX)
             # Opening it again on another word shows that word in the same window.
             office.place(doc, WINDOW_TEXT.index("maison") + 1, 0)
             office.dispatch(doc, "vnd.tolmeda:InformazioGehiago")
