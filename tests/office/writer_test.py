@@ -654,7 +654,14 @@ class WriterTest(unittest.TestCase):
             before = doc.Text.getString()
             dialog = self.open_window(doc, "ikusi")
             double_click_first_word(office, dialog)
+            # The pick is handled after the mouse events, which the office
+            # takes in its own time on a busy machine.
+            deadline = time.time() + 20
             shown = window_shows(dialog)
+            while shown["lemmas"][:1] != ["etxe"] and time.time() < deadline:
+                time.sleep(0.1)
+                office.settle()
+                shown = window_shows(dialog)
             self.assertEqual(shown["marked"].strip(), "Etxe")
             self.assertEqual(shown["sentence"], FIRST_SENTENCE)
             self.assertEqual(shown["lemmas"][:1], ["etxe"])
