@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "tests/cli/program_run.h"
 #include "tests/core/test_engine.h"
+#include "tests/platform/scoped_variable.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {
@@ -26,34 +27,6 @@ using tolmeda::testing::TempDir;
 ProgramRun run_tolmeda(std::vector<std::string> arguments) {
   return tolmeda::testing::run_program(TOLMEDA_PROGRAM, std::move(arguments));
 }
-
-// Sets environment variables for one scope and puts back what was there.
-class ScopedEnvironment {
- public:
-  explicit ScopedEnvironment(std::vector<std::pair<std::string, std::optional<std::string>>> values) {
-    for (auto& [name, value] : values) {
-      const char* before = std::getenv(name.c_str());
-      saved_.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -126,7 +99,7 @@ TEST(TolmedaHelp, InterfaceLanguageFromOptionOrLocale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedEnvironment environment(c.environment);
+    tolmeda::testing::ScopedVariables environment(c.environment);
     std::vector<std::string> arguments = c.options;
     arguments.push_back("lookup");  // without its word: a usage error
     const ProgramRun run = run_tolmeda(arguments);

@@ -19,6 +19,7 @@
 #include "platform/dynamic_library.h"
 #include "platform/host/registry.h"
 #include "platform/runtime_error.h"
+#include "tests/platform/scoped_variable.h"
 
 namespace {
 
@@ -81,29 +82,7 @@ class AddInLibrary : public ::testing::Test {
   std::optional<std::string> saved_data_home_;
 };
 
-// Sets an environment variable for the length of a scope.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* before = std::getenv(name)) saved_ = before;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnvironment() {
-    if (saved_) {
-      ::setenv(name_, saved_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using tolmeda::testing::ScopedVariable;
 
 TEST_F(AddInLibrary, StartsFromTheRegistryAndAnswersThroughItsGlobalObject) {
   register_library();
@@ -306,15 +285,15 @@ TEST_F(AddInLibrary, RegisterRefusesWhatAHostCouldNotStartAndSaysWhy) {
                                " n'a pas pu \u00eatre \u00e9crit: No such file or directory\n");
 
   // The default registry: its folder is made.
-  ScopedEnvironment registry("TOLMEDA_REGISTRY", std::nullopt);
-  ScopedEnvironment config("XDG_CONFIG_HOME", (folder_ / "config").string());
+  ScopedVariable registry("TOLMEDA_REGISTRY", std::nullopt);
+  ScopedVariable config("XDG_CONFIG_HOME", (folder_ / "config").string());
   const CommandRun by_default = run(tolmeda::cli::register_command, {library});
   EXPECT_EQ(by_default.status, 0) << by_default.err;
   EXPECT_TRUE(fs::exists(folder_ / "config/tolmeda/registry.ini"));
 }
 
 TEST_F(AddInLibrary, PopupPrintsTheToolbarOrMenuPopupAsATreeOrJson) {
-  ScopedEnvironment all("LC_ALL", std::nullopt), messages("LC_MESSAGES", std::nullopt), lang("LANG", "eu_ES.UTF-8");
+  ScopedVariable all("LC_ALL", std::nullopt), messages("LC_MESSAGES", std::nullopt), lang("LANG", "eu_ES.UTF-8");
   const std::string library = (folder_ / "libquorvane.so").string();
   const std::string doc = (fs::path(TOLMEDA_SOURCE_DIR) / "data/samples/documents/spanish.txt").string();
   const CommandRun tree = run(tolmeda::cli::popup_command, {"--library", library, "--language", "es", doc, "4"});
@@ -335,7 +314,7 @@ TEST_F(AddInLibrary, PopupPrintsTheToolbarOrMenuPopupAsATreeOrJson) {
 // host's, in the user's language, and never English inside the add-in's
 // Basque sentence.
 TEST_F(AddInLibrary, PopupLanguageTagsAndTheHostsNamesInTheUsersLanguage) {
-  ScopedEnvironment all("LC_ALL", std::nullopt), messages("LC_MESSAGES", std::nullopt);
+  ScopedVariable all("LC_ALL", std::nullopt), messages("LC_MESSAGES", std::nullopt);
   const std::string library = (folder_ / "libquorvane.so").string();
   const std::string doc = (fs::path(TOLMEDA_SOURCE_DIR) / "data/samples/documents/spanish.txt").string();
   struct Case {
@@ -350,7 +329,7 @@ TEST_F(AddInLibrary, PopupLanguageTagsAndTheHostsNamesInTheUsersLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
-    ScopedEnvironment lang("LANG", c.lang);
+    ScopedVariable lang("LANG", c.lang);
     // As the program does before it runs a command.
     tolmeda::cli::set_ui_language(tolmeda::cli::ui_language_from_environment());
     const CommandRun r = run(tolmeda::cli::popup_command, {"--library", library, "--language", c.tag, doc, "4"});
@@ -404,7 +383,7 @@ TEST_F(AddInLibrary, PopupRefusesBadInputAndReportsAnAddInThatCannotStart) {
 TEST_F(AddInLibrary, PopupOfADictionaryThatDidNotLoadShowsItAndFails) {
   const fs::path script = folder_ / "engine_script";
   std::ofstream(script) << "hasieratu 0\n";
-  ScopedEnvironment engine("TOLMEDA_TEST_ENGINE_SCRIPT", script.string());
+  ScopedVariable engine("TOLMEDA_TEST_ENGINE_SCRIPT", script.string());
   const std::string doc = (fs::path(TOLMEDA_SOURCE_DIR) / "data/samples/documents/basque.txt").string();
   const CommandRun r =
       run(tolmeda::cli::popup_command, {"--library", (folder_ / "libquorvane.so").string(), doc, "1"});
@@ -438,7 +417,7 @@ TEST_F(AddInLibrary, PopupBoundsTheConsultedWordAndTheEchoedSelection) {
   std::ofstream(doc) << std::string(kLongWord, 'a') << " etxe\n";
   const fs::path script = folder_ / "engine_script";
   std::ofstream(script) << "*\t1\t1\tx\tiz.<KAT>maison<AEO><AMS>\\0\n";  // every key has a record
-  ScopedEnvironment engine("TOLMEDA_TEST_ENGINE_SCRIPT", script.string());
+  ScopedVariable engine("TOLMEDA_TEST_ENGINE_SCRIPT", script.string());
   const CommandRun word = run(tolmeda::cli::popup_command, {"--library", library, doc.string(), "0"});
   EXPECT_EQ(word.status, 0) << word.err;
   EXPECT_EQ(word.out, "| Ez du itzulpena aurkitu [face 463]\n");
@@ -467,7 +446,7 @@ TEST_F(AddInLibrary, PopupWorksFromAReadOnlyFolderAndSaysWhatCouldNotBeWritten) 
 
   // A data folder below a file cannot be made, whoever runs the test.
   std::ofstream(folder_ / "a_file") << "x";
-  ScopedEnvironment data("XDG_DATA_HOME", (folder_ / "a_file").string());
+  ScopedVariable data("XDG_DATA_HOME", (folder_ / "a_file").string());
   ::testing::internal::CaptureStderr();
   const CommandRun failed = run(tolmeda::cli::popup_command, {"--library", library, doc, "1"});
   const std::string add_in_said = ::testing::internal::GetCapturedStderr();

@@ -10,6 +10,7 @@
 
 #include "platform/host/errors.h"
 #include "platform/host/registry.h"
+#include "tests/platform/scoped_variable.h"
 
 namespace hostsim {
 namespace {
@@ -298,24 +299,11 @@ TEST(NameLanguageOfLocale, FollowsTheLocaleAsTheCommandDoes) {
       {"C", "fr_FR.UTF-8", NameLanguage::kBasque},
       {"", "", NameLanguage::kBasque},
   };
-  std::optional<std::string> saved[3];
-  const char* names[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-  for (int i = 0; i < 3; ++i) {
-    if (const char* v = std::getenv(names[i])) saved[i] = v;
-  }
-  unsetenv("LC_MESSAGES");
+  const tolmeda::testing::ScopedVariable messages("LC_MESSAGES", std::nullopt);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.lc_all) + " " + c.lang);
-    setenv("LC_ALL", c.lc_all, 1);
-    setenv("LANG", c.lang, 1);
+    const tolmeda::testing::ScopedVariable all("LC_ALL", c.lc_all), lang("LANG", c.lang);
     EXPECT_EQ(name_language_of_locale(), c.want);
-  }
-  for (int i = 0; i < 3; ++i) {
-    if (saved[i]) {
-      setenv(names[i], saved[i]->c_str(), 1);
-    } else {
-      unsetenv(names[i]);
-    }
   }
 }
 

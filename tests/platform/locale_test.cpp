@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/platform/scoped_variable.h"
+
 namespace platform {
 namespace {
 
@@ -42,28 +44,7 @@ TEST(MessageLanguage, LanguagePartOfTheGoverningLocale) {
   }
 }
 
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* before = std::getenv(name)) before_ = before;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (before_) {
-      setenv(name_, before_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> before_;
-};
+using tolmeda::testing::ScopedVariable;
 
 TEST(MessageLanguage, ReadsTheVariablesInTheirOrder) {
   ScopedVariable all("LC_ALL", ""), messages("LC_MESSAGES", std::nullopt), lang("LANG", "FR_FR");
