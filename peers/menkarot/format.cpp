@@ -62,7 +62,8 @@ std::uint64_t fnv1a64(std::string_view bytes) {
 
 std::uint64_t fnv1a64_counting_controls(std::string_view bytes, std::size_t& control_bytes) {
   constexpr std::uint64_t kPrime = 0x100000001b3ULL;
-  constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+  constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL;
+  constexpr std::uint64_t kEach16BitLane = 0x0001000100010001ULL;
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   constexpr std::uint64_t kToSpace = 0x6060606060606060ULL;
@@ -85,7 +86,10 @@ std::uint64_t fnv1a64_counting_controls(std::string_view bytes, std::size_t& con
       h ^= word;
       h *= kPrime;
     }
-    controls += static_cast<std::size_t>((lanes * kEachByte) >> 56);
+    // Eight lanes of up to 255 add up to more than a byte holds: add them in
+    // pairs into 16-bit lanes first, then those four into the top 16 bits.
+    const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+    controls += static_cast<std::size_t>((pairs * kEach16BitLane) >> 48);
   }
   for (; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);

@@ -59,6 +59,40 @@ void edit_index_line(Files& f, std::size_t line, const std::function<void(std::s
   f.index = joined(lines);
 }
 
+// The checksum's pass also counts the bytes below 0x20, eight at a time; a
+// run with more of them than a byte can count must still be counted whole.
+TEST(Checksum, CountsEveryControlByteAsAByteLoopDoes) {
+  std::mt19937 random(7);
+  const auto random_bytes = [&](std::size_t size, int control_percent) {
+    std::string text(size, ' ');
+    for (char& c : text) {
+      c = static_cast<int>(random() % 100) < control_percent ? static_cast<char>(random() % 0x20)
+                                                             : static_cast<char>(0x20 + random() % 0xE0);
+    }
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"shorter than a word", "a\tb\n"},
+      {"only TABs, many rounds", std::string(20000, '\t')},
+      {"only NULs", std::string(4099, '\0')},
+      {"no control byte", std::string(3000, 'x')},
+      {"half control bytes", random_bytes(10007, 50)},
+      {"a few control bytes", random_bytes(65536, 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t want = 0;
+    for (const char byte : c.bytes) want += static_cast<unsigned char>(byte) < 0x20 ? 1 : 0;
+    std::size_t counted = 0;
+    fnv1a64_counting_controls(c.bytes, counted);
+    EXPECT_EQ(counted, want);
+  }
+}
+
 TEST(Dictionary, FindsExactKeysOnly) {
   const LoadResult r = parse(write_files(sample_entries()));
   ASSERT_TRUE(r.dictionary) << r.error.to_string();
