@@ -41,25 +41,6 @@ std::string_view control_byte_problem(std::string_view text) {
 
 }  // namespace
 
-std::uint64_t fnv1a64(std::string_view bytes) {
-  constexpr std::uint64_t kPrime = 0x100000001b3ULL;
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    // Little-endian whatever the machine, so that files move between machines.
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    h ^= word;
-    h *= kPrime;
-  }
-  for (; i < bytes.size(); ++i) {
-    h ^= static_cast<unsigned char>(bytes[i]);
-    h *= kPrime;
-  }
-  return h;
-}
-
 std::uint64_t fnv1a64_counting_controls(std::string_view bytes, std::size_t& control_bytes) {
   constexpr std::uint64_t kPrime = 0x100000001b3ULL;
   constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL;
@@ -82,6 +63,7 @@ std::uint64_t fnv1a64_counting_controls(std::string_view bytes, std::size_t& con
       // bits plus 0x60 stay below 0x80; the sum never carries into the next
       // byte.  Each such byte adds one to its own lane.
       lanes += (~(((word & kLow7) + kToSpace) | word) & kHighBits) >> 7;
+      // Little-endian whatever the machine, so that files move between machines.
       if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
       h ^= word;
       h *= kPrime;
@@ -99,6 +81,11 @@ std::uint64_t fnv1a64_counting_controls(std::string_view bytes, std::size_t& con
   }
   control_bytes = controls;
   return h;
+}
+
+std::uint64_t fnv1a64(std::string_view bytes) {
+  std::size_t ignored = 0;
+  return fnv1a64_counting_controls(bytes, ignored);
 }
 
 std::string index_header(std::size_t entries, std::uint64_t data_bytes, std::uint64_t checksum) {
