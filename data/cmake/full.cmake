@@ -7,6 +7,7 @@ endif()
 
 find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
 find_program(TOLMEDA_LT_PRINT lt-print REQUIRED)
+find_program(TOLMEDA_LT_PROC lt-proc REQUIRED)
 
 set(full_data_work ${CMAKE_BINARY_DIR}/data-full)
 set(full_data_report ${full_data_work}/REPORT.md)
@@ -33,6 +34,7 @@ set(full_data_args
   --work ${full_data_work}
   --lettercode $<TARGET_FILE:tolmeda-lettercode>
   --lt-print ${TOLMEDA_LT_PRINT}
+  --lt-proc ${TOLMEDA_LT_PROC}
   --categories ${CMAKE_SOURCE_DIR}/data/categories
   --closed ${CMAKE_SOURCE_DIR}/data/closed
   --category-table ${CMAKE_SOURCE_DIR}/addin/core/Kategoriak.cpp

@@ -48,11 +48,13 @@ BASQUE = [("etxe", "etxe<n>"), ("etxea", "etxe<n>+a<det><art><sg>"),
           ("badator", "ba<cnjsub>+etorri<vbsint><pri><NR_HU>"), ("zuria", "zuri<adj>+a<det>"),
           ("EAJk", "EAJ<np>+k<post>"), ("etxe zaharra", "etxe zahar<n>")]
 EU_ES = [("etxe<n>", "casa<n><f>"), ("etorri<vblex>", "venir<vblex>"),
-         ("zuri<adj>", "blanco<adj>"), ("kale-garbitzaile<parol>NC00000", "barrendero<n><m>")]
+         ("zuri<adj>", "blanco<adj>"), ("kale-garbitzaile<parol>NC00000", "barrendero<n><m>"),
+         ("apur<adj>", "pequeño<adj>"), ("txiki<adj>", "pequeño<adj>")]
 EU_EN = [("ur<n>", "water<n>")]
 FRENCH = [("maisons", "maison<n><f><pl>"), ("vient", "venir<vblex><pri><p3><sg>"),
           ("près d'", "près de<pr>")]
-FR_ES = [("maison<n><f>", "casa<n><f>"), ("venir<vblex>", "venir<vblex>")]
+FR_ES = [("maison<n><f>", "casa<n><f>"), ("venir<vblex>", "venir<vblex>"),
+         ("petit<adj>", "pequeño<adj>")]
 ES_FR = [("blanco<adj>", "blanc<adj>")]
 AFF = "SET UTF-8\nFLAG long\nNEEDAFFIX ()\nSFX S. Y 2\nSFX S. 0 0 [^sxz] is:sg\n" \
       "SFX S. 0 s [^sxz] is:pl\n"
@@ -61,6 +63,21 @@ DIC = "4\nmaison/S.() po:nom is:fem\nvenir/S.() po:v3_i____e_\nblanc/S.() po:adj
 FRA_SPA = [("balayeur /ba.lɛ.jœʁ/ <n, masc>\nbarrendero\n", "balayeur")]
 ENG_FRA = [("water /ˈwɔːtə/\neau\n", "water")]
 FRA_ENG = [("eau /o/ <n, fem>\nwater\n", "eau")]
+# The office's help pages: "txiki" is used, "apur" never (the menus and the
+# footer that every page repeats are not running text).
+HELP = {"eu": "<html><head><title>apur</title></head><body><nav>apur apur</nav>"
+              "<p>Leiho txikia irekitzen du. Etxe txikiak.</p><footer>apur</footer></body></html>",
+        "fr": "<html><body><p>Ouvre une petite maison.</p></body></html>"}
+# What the analysers say of the help's words (one word a line in, as lt-proc).
+LT_PROC = """#!/usr/bin/env python3
+import sys
+known = {"txikia": "txiki<adj>", "txikiak": "txiki<adj>", "etxe": "etxe<n>",
+         "petite": "petit<adj>", "maison": "maison<n>", "apur": "apur<adj>"}
+for line in sys.stdin:
+    word = line.rstrip("\\n")
+    analysis = known.get(word, "*" + word)
+    sys.stdout.write(f"^{word}/{analysis}$\\n")
+"""
 
 
 def write_dict(root, name, entries):
@@ -111,6 +128,16 @@ class Pipeline(unittest.TestCase):
         write_dict(root, "dict-freedict-fra-spa", FRA_SPA)
         write_dict(root, "dict-freedict-eng-fra", ENG_FRA)
         write_dict(root, "dict-freedict-fra-eng", FRA_ENG)
+        for language, page in HELP.items():
+            folder = os.path.join(root, sources.HELP, language)
+            os.makedirs(os.path.join(folder, "text"), exist_ok=True)
+            with open(os.path.join(folder, "text", "page.html"), "w", encoding="utf-8") as f:
+                f.write(page)
+            open(os.path.join(folder, "contents.js"), "w").close()
+        cls.lt_proc = os.path.join(cls.folder, "lt-proc")
+        with open(cls.lt_proc, "w") as f:
+            f.write(LT_PROC)
+        os.chmod(cls.lt_proc, 0o755)
         # The package files above are already AT&T text: "lt-print" only shows them.
         cls.lt_print = os.path.join(cls.folder, "lt-print")
         with open(cls.lt_print, "w") as f:
@@ -119,7 +146,7 @@ class Pipeline(unittest.TestCase):
         cls.work = os.path.join(cls.folder, "work")
         with contextlib.redirect_stdout(io.StringIO()):
             build.main(["--work", cls.work, "--lettercode", cls.lettercode,
-                        "--lt-print", cls.lt_print,
+                        "--lt-print", cls.lt_print, "--lt-proc", cls.lt_proc,
                         "--sources", root, "--categories", os.path.join(cls.folder, "none"),
                         "--report", os.path.join(cls.work, "REPORT.md")])
 
@@ -161,6 +188,8 @@ class Pipeline(unittest.TestCase):
         freu = dict(l.split("\t") for l in self.read("FREU.txt"))
         self.assertTrue(freu["maison"].startswith("nf.<KAT>"))
         self.assertIn("<KM_MS1>etxe<K>", freu["maison"])
+        # "apur" and "txiki" have the same pivots: the one the help uses comes first.
+        self.assertLess(freu["petit"].index(">txiki<"), freu["petit"].index(">apur<"))
 
     def test_category_sources_and_report(self):
         eu_tags = [l.split("\t")[0] for l in self.read("EUKat03.tsv")]

@@ -30,6 +30,7 @@ import bilingual  # noqa: E402
 import closed  # noqa: E402
 import common  # noqa: E402
 import freedict  # noqa: E402
+import frequency  # noqa: E402
 import french  # noqa: E402
 import heldout  # noqa: E402
 import ranking  # noqa: E402
@@ -415,7 +416,7 @@ def usable_equivalent(text):
 
 # ------------------------------------------------------------------ dictionary
 
-def build_dictionaries(links, facts, lexicon, log):
+def build_dictionaries(links, facts, lexicon, log, frequencies=None):
     """Both directions as {headword: [(category, [[equivalent]])]} with the
     source each headword came from, and the verb-class statistics."""
     fr_spanish = Spanish(links["fr_es"])
@@ -430,6 +431,11 @@ def build_dictionaries(links, facts, lexicon, log):
         return word in lexicon.lemmas
 
     preferred = facts.get("es_fr_preferred", set())
+    frequencies = frequencies or {}
+
+    def frequency_band(language, word):
+        counts = frequencies.get(language)
+        return None if counts is None else frequency.band(counts.per_million(word))
 
     def french_evidence(word, spanish_support):
         """{French word: Evidence} for the French words a Basque word reaches
@@ -453,7 +459,8 @@ def build_dictionaries(links, facts, lexicon, log):
                 lexicons=sum((f in lexicon.lemmas, f in links["fr_es"].forward,
                               f in links["fr_es_dict"].forward,
                               (f[0], "*") in links["fr_en"].forward)),
-                preferred=any((s, f) in preferred for s in pivots))
+                preferred=any((s, f) in preferred for s in pivots),
+                frequency=frequency_band("fr", f[0]))
         return found
 
     def basque_evidence(word, spanish_support):
@@ -476,7 +483,8 @@ def build_dictionaries(links, facts, lexicon, log):
                 ambiguous=all(n > 1 for n in pivots.values()),
                 contradicted=bool(english) and not in_english and
                 bool(links["eu_en"].targets(b)),
-                lexicons=sum((b in links["eu_es"].forward, b in links["eu_en"].forward)))
+                lexicons=sum((b in links["eu_es"].forward, b in links["eu_en"].forward)),
+                frequency=frequency_band("eu", b[0]))
         return found
 
     eufr, eufr_source, verb_classes = {}, {}, {}
@@ -508,7 +516,7 @@ def build_dictionaries(links, facts, lexicon, log):
             support = bilingual.pivot_support(groups, french_of_spanish)
             blocks, rank = ranking.order_blocks(blocks, french_evidence(word, support))
         else:
-            rank = (0, 0, 0, 0, 0, 0)
+            rank = ranking.UNRANKED
         tags = facts["eu_tags"].get(word, ())
         verb_class = None
         if pos == "v":
@@ -589,7 +597,7 @@ def build_dictionaries(links, facts, lexicon, log):
         for pos in sorted(by_pos):
             category = french.category(lemma, pos, lexicon.lemmas.get((lemma, pos)))
             freu.setdefault(lemma, []).append(
-                (ranking.section_key(pos, (0, 0, 0, 0, 0, 0)), category, [by_pos[pos]]))
+                (ranking.section_key(pos, ranking.UNRANKED), category, [by_pos[pos]]))
             freu_source.setdefault(lemma, set()).add("en")
     freu = {lemma: ranking.order_sections(sections) for lemma, sections in freu.items()}
     log.step(f"French to Basque: {len(freu)} headwords")
@@ -676,8 +684,17 @@ def run(args):
         log.step(f"French analyser added: {len(lexicon.lemmas)} lemmas")
 
         links, facts = load_links(src, args.work, args.lt_print, log, lexicon.standard)
+        frequencies = {
+            "eu": frequency.of_pages(src.help_pages["eu"], args.lt_proc, src.eu_analysers[0]),
+            "fr": frequency.of_pages(src.help_pages["fr"], args.lt_proc, src.fr_analyser,
+                                     lexicon.standard)}
+        log.step("Running text counted: " + ", ".join(
+            f"{language} {counts.words} words, {len(counts.counts)} lemmas"
+            for language, counts in sorted(frequencies.items())))
+        report["frequency_words"] = {language: counts.words
+                                     for language, counts in frequencies.items()}
         (eufr, eufr_source), (freu, freu_source), verb_classes = \
-            build_dictionaries(links, facts, lexicon, log)
+            build_dictionaries(links, facts, lexicon, log, frequencies)
         for name, entries, sources_of in (("EUFR", eufr, eufr_source),
                                           ("FREU", freu, freu_source)):
             closed.merge(entries, closed_entries[name], CLOSED_LANGUAGE[name])
@@ -926,6 +943,7 @@ def main(argv=None):
     parser.add_argument("--work", required=True, help="folder for intermediate files")
     parser.add_argument("--lettercode", required=True, help="the tolmeda-lettercode program")
     parser.add_argument("--lt-print", default="lt-print")
+    parser.add_argument("--lt-proc", default="lt-proc")
     parser.add_argument("--sources", default="/", help="root under which the packages lie")
     parser.add_argument("--categories", default=os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "categories"))

@@ -16,6 +16,9 @@ same section has the support of both pivot languages.
 # A place beyond any real list of translations.
 _NO_RANK = 1 << 20
 
+# The rank key of a section that has no evidence to rank by.
+UNRANKED = (0,) * 7
+
 
 class Evidence:
     """What supports one pair.
@@ -35,13 +38,17 @@ class Evidence:
     preferred: a pivot word's own translation in the lexicon that goes from
         the pivot language to the target language, which gives one word per
         pivot word: its translators' choice ("trabajo" is "travail", while
-        "emploi" and "travail" both go to "trabajo")."""
+        "emploi" and "travail" both go to "trabajo").
+    frequency: how often the target language uses the equivalent, as a
+        coarse band of its frequency in running text (`frequency.band`: 0
+        never seen, bigger more frequent); None when nothing is known (a
+        phrase, or no text to count)."""
 
     __slots__ = ("languages", "pivots", "english_rank", "ambiguous", "contradicted", "lexicons",
-                 "preferred")
+                 "preferred", "frequency")
 
     def __init__(self, languages=(), pivots=0, ambiguous=False, contradicted=False, lexicons=0,
-                 english_rank=None, preferred=False):
+                 english_rank=None, preferred=False, frequency=None):
         self.languages = frozenset(languages)
         self.pivots = pivots
         self.english_rank = english_rank
@@ -49,12 +56,19 @@ class Evidence:
         self.contradicted = contradicted
         self.lexicons = lexicons
         self.preferred = preferred
+        self.frequency = frequency
 
     def rank_key(self):
         """Smaller comes first: the translators' choice, then the pivot
-        languages that agree, ..."""
+        languages that agree, the pivot words, the place of the English
+        translation, how often the target language uses the word (only
+        between equivalents the sources support alike: "petit" reaches
+        "txiki", "apur" and "xume" through the same pivots), and the
+        lexicons that know it."""
         rank = _NO_RANK if self.english_rank is None else self.english_rank
-        return (-int(self.preferred), -len(self.languages), -self.pivots, rank, -self.lexicons)
+        used = -1 if self.frequency is None else self.frequency
+        return (-int(self.preferred), -len(self.languages), -self.pivots, rank, -used,
+                -self.lexicons)
 
     def weak(self):
         return (len(self.languages) == 1 and self.ambiguous and self.contradicted and
@@ -84,7 +98,7 @@ def order_blocks(blocks, evidence):
             kept.append(block)
     kept.sort(key=lambda b: support(b[0]).rank_key())
     if not kept:
-        return kept, (0, 0, 0, 0, 0, 0)
+        return kept, UNRANKED
     best = support(kept[0][0]).rank_key()
     total = sum(len(support(e).languages) + support(e).pivots for b in kept for e in b)
     return kept, best + (-total,)

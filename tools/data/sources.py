@@ -5,6 +5,7 @@ import subprocess
 
 APERTIUM = "usr/share/apertium"
 DICTD = "usr/share/dictd"
+HELP = "usr/share/libreoffice/help"
 
 # Package -> the files of it that the build reads (relative to the root).
 FILES = {
@@ -19,6 +20,10 @@ FILES = {
     "dict-freedict-fra-spa": [f"{DICTD}/freedict-fra-spa.index", f"{DICTD}/freedict-fra-spa.dict.dz"],
     "dict-freedict-eng-fra": [f"{DICTD}/freedict-eng-fra.index", f"{DICTD}/freedict-eng-fra.dict.dz"],
     "dict-freedict-fra-eng": [f"{DICTD}/freedict-fra-eng.index", f"{DICTD}/freedict-fra-eng.dict.dz"],
+    # Running text for the frequency of words: the office's help pages (a
+    # folder of pages each; the table of contents stands for the folder).
+    "libreoffice-help-eu": [f"{HELP}/eu/contents.js"],
+    "libreoffice-help-fr": [f"{HELP}/fr/contents.js"],
 }
 
 # Translated messages of packages every Debian system has: real text that
@@ -41,6 +46,7 @@ class Sources:
         self.fra_spa = tuple(path(p) for p in FILES["dict-freedict-fra-spa"])
         self.eng_fra = tuple(path(p) for p in FILES["dict-freedict-eng-fra"])
         self.fra_eng = tuple(path(p) for p in FILES["dict-freedict-fra-eng"])
+        self.help_pages = {language: path(f"{HELP}/{language}") for language in ("eu", "fr")}
 
     def path(self, relative):
         return os.path.join(self.root, relative)
