@@ -52,6 +52,22 @@ class OrderBlocks(unittest.TestCase):
              [["travail", "emploi"]]),
             ("an equivalent without evidence comes last and stays",
              [["x", "b"]], {"b": E(["es"], 1)}, [["b", "x"]]),
+            ("of equal support, the word the target language uses: petit is txiki, not apur",
+             [["apur", "txiki", "xume"]],
+             {"apur": E(["es"], 1, frequency=1), "txiki": E(["es"], 1, frequency=3),
+              "xume": E(["es"], 1, frequency=0)},
+             [["txiki", "apur", "xume"]]),
+            ("frequency never outweighs the sources' support",
+             [["a", "b"]], {"a": E(["es"], 1, frequency=3), "b": E(["es", "en"], 2, frequency=0)},
+             [["b", "a"]]),
+            ("nor the place of the English translation",
+             [["a", "b"]],
+             {"a": E(["es", "en"], 2, english_rank=1, frequency=3),
+              "b": E(["es", "en"], 2, english_rank=0, frequency=1)},
+             [["b", "a"]]),
+            ("frequency comes before the count of lexicons",
+             [["a", "b"]], {"a": E(["es"], 1, lexicons=3, frequency=1), "b": E(["es"], 1, frequency=2)},
+             [["b", "a"]]),
         ]
         for name, blocks, evidence, want in cases:
             with self.subTest(name):

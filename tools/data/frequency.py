@@ -54,19 +54,17 @@ def read_pages(folder):
 
 def lemmas_of_unit(unit):
     """The lemmas of one analysed unit ("bat/bat<num><sg>/batu<vblex><inf>"
-    -> ["bat", "batu"]); an unknown word ("*xyz") is its own lemma; the parts
-    of a joined analysis ("du/de<pr>+le<det>...") each count."""
+    -> ["bat", "batu"]); an unknown word ("xyz/*xyz") is its own lemma; the
+    parts of a joined analysis ("du/de<pr>+le<det>...") each count."""
     fields = re.split(r"(?<!\\)/", unit)
     surface, analyses = fields[0], fields[1:]
     lemmas = []
     for analysis in analyses:
-        if analysis.startswith("*"):
-            lemma = analysis[1:]
-            if lemma and lemma not in lemmas:
-                lemmas.append(lemma)
-            continue
-        for part in re.split(r"(?<=>)\+", analysis):
-            lemma = part.split("<", 1)[0].replace("\\", "").replace("#", "").strip()
+        parts = [analysis[1:]] if analysis.startswith("*") else re.split(r"(?<=>)\+", analysis)
+        for part in parts:
+            # A phrase with a word after its tags: "prendre<vblex><pri># part".
+            head, _, tail = part.partition("#")
+            lemma = (head.split("<", 1)[0] + tail.split("<", 1)[0]).replace("\\", "").strip()
             if lemma and lemma not in lemmas:
                 lemmas.append(lemma)
     if not lemmas and surface:
