@@ -71,10 +71,10 @@ class Bands(unittest.TestCase):
     def test_per_million_and_band(self):
         counts = frequency.Frequencies({"txiki": 180.0, "honte": 2.0, "faire": 900.0}, 1_000_000)
         cases = [
-            ("txiki", 180.0, frequency.COMMON),
+            ("txiki", 180.0, 1),
             ("apur", 0.0, 0),
-            ("faire honte", 2.0, 1),          # a phrase is as frequent as its rarest word
-            ("Txiki", 180.0, frequency.COMMON),
+            ("faire honte", 2.0, 0),          # a phrase is as frequent as its rarest word
+            ("Txiki", 180.0, 1),
         ]
         for lemma, per_million, band in cases:
             with self.subTest(lemma):
@@ -83,9 +83,8 @@ class Bands(unittest.TestCase):
         self.assertIsNone(frequency.Frequencies({}, 0).per_million("txiki"))
         self.assertIsNone(frequency.band(None))
 
-    def test_bands_are_damped_and_capped(self):
-        cases = [(0.0, 0), (0.49, 0), (0.5, 1), (3.99, 1), (4.0, 2), (31.9, 2), (32.0, 3),
-                 (1900.0, 3), (1e6, 3)]
+    def test_only_common_words_stand_out(self):
+        cases = [(0.0, 0), (15.0, 0), (31.9, 0), (32.0, 1), (1900.0, 1)]
         self.assertEqual([frequency.band(p) for p, _ in cases], [b for _, b in cases])
 
 

@@ -54,20 +54,23 @@ class OrderBlocks(unittest.TestCase):
              [["x", "b"]], {"b": E(["es"], 1)}, [["b", "x"]]),
             ("of equal support, the word the target language uses: petit is txiki, not apur",
              [["apur", "txiki", "xume"]],
-             {"apur": E(["es"], 1, frequency=1), "txiki": E(["es"], 1, frequency=3),
+             {"apur": E(["es"], 1, frequency=0), "txiki": E(["es"], 1, frequency=1),
               "xume": E(["es"], 1, frequency=0)},
              [["txiki", "apur", "xume"]]),
             ("frequency never outweighs the sources' support",
-             [["a", "b"]], {"a": E(["es"], 1, frequency=3), "b": E(["es", "en"], 2, frequency=0)},
+             [["a", "b"]], {"a": E(["es"], 1, frequency=1), "b": E(["es", "en"], 2, frequency=0)},
              [["b", "a"]]),
             ("nor the place of the English translation",
              [["a", "b"]],
-             {"a": E(["es", "en"], 2, english_rank=1, frequency=3),
-              "b": E(["es", "en"], 2, english_rank=0, frequency=1)},
+             {"a": E(["es", "en"], 2, english_rank=1, frequency=1),
+              "b": E(["es", "en"], 2, english_rank=0, frequency=0)},
              [["b", "a"]]),
             ("frequency comes before the count of lexicons",
-             [["a", "b"]], {"a": E(["es"], 1, lexicons=3, frequency=1), "b": E(["es"], 1, frequency=2)},
+             [["a", "b"]], {"a": E(["es"], 1, lexicons=3, frequency=0), "b": E(["es"], 1, frequency=1)},
              [["b", "a"]]),
+            ("frequency orders no senses: blocks keep the sources' order",
+             [["pieza"], ["gela"]], {"pieza": E(["es"], 1, frequency=0), "gela": E(["es"], 1, frequency=1)},
+             [["pieza"], ["gela"]]),
         ]
         for name, blocks, evidence, want in cases:
             with self.subTest(name):
@@ -81,6 +84,15 @@ class OrderBlocks(unittest.TestCase):
         noun, noun_key = ranking.order_blocks([["izaki"]], {"izaki": E(["es", "en"], 2)})
         self.assertEqual(ranking.order_sections([(noun_key, "nm.", noun), (verb_key, "vi.", verb)]),
                          [("vi.", verb), ("nm.", noun)])
+
+    def test_frequency_leaves_the_order_of_sections_alone(self):
+        # "garai": the noun (époque) and the adjective (haut); "haut" is
+        # the commoner French word, which says nothing of "garai"'s senses.
+        noun, noun_key = ranking.order_blocks([["époque"]], {"époque": E(["es"], 1, frequency=0)})
+        adj, adj_key = ranking.order_blocks([["haut"]], {"haut": E(["es"], 1, frequency=1)})
+        sections = [(ranking.section_key("n", noun_key), "iz.", noun),
+                    (ranking.section_key("adj", adj_key), "adj.", adj)]
+        self.assertEqual([c for c, _ in ranking.order_sections(sections)], ["iz.", "adj."])
 
     def test_a_verb_comes_before_the_other_parts_of_speech(self):
         # "nahi": the noun (a wish) has the better evidence, the verb

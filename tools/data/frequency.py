@@ -4,8 +4,9 @@ word by word and brought to lemmas through the same Apertium analysers the
 lexicons come with.
 
 The help is software prose: "fitxategi" (file) and "leiho" (window) are far
-more frequent there than in everyday text, so the counts serve the ranking
-only through coarse bands (see `band`), never as a fine order."""
+more frequent there than in everyday text, and many everyday words never
+occur, so the counts serve the ranking only as a coarse band (see `band`),
+never as a fine order."""
 
 import collections
 import html
@@ -128,25 +129,20 @@ class Frequencies:
         return min(self.counts.get(w, 0.0) for w in words) * 1e6 / self.words
 
 
-# Bands of frequency: 0 for a word the text never uses, then one band for
-# each factor of 8 from 0.5 a million on, up to COMMON: at 32 a million and
-# more, a word is common, and the help's counts say more about its subject
-# than about the word ("gehitu", to add, 1,900 a million; "igo", to go up,
-# 70).
-_FIRST_BAND = 0.5
-_BAND_FACTOR = 8
-COMMON = 3
+# A word the help uses 32 times a million or more is common.  Below that the
+# counts say little: the help never needs "jan" (to eat) or "ume" (child),
+# and uses "baliatu" (to make use of) far more than "zerbitzatu" (to serve).
+# Above it they say more about the help's subject than about the word
+# ("gehitu", to add, 1,900 a million; "igo", to go up, 70).  So there are two
+# bands only.
+COMMON_PER_MILLION = 32.0
 
 
 def band(per_million):
-    """The damped class of a frequency, bigger for more frequent (see
-    COMMON); None stays None (nothing known)."""
+    """1 for a common word, 0 for another; None stays None (nothing known)."""
     if per_million is None:
         return None
-    found, bound = 0, _FIRST_BAND
-    while found < COMMON and per_million >= bound:
-        found, bound = found + 1, bound * _BAND_FACTOR
-    return found
+    return 1 if per_million >= COMMON_PER_MILLION else 0
 
 
 def of_pages(folder, lt_proc, analyser, standard=lambda lemma: lemma):

@@ -17,7 +17,7 @@ same section has the support of both pivot languages.
 _NO_RANK = 1 << 20
 
 # The rank key of a section that has no evidence to rank by.
-UNRANKED = (0,) * 7
+UNRANKED = (0,) * 6
 
 
 class Evidence:
@@ -40,9 +40,10 @@ class Evidence:
         pivot word: its translators' choice ("trabajo" is "travail", while
         "emploi" and "travail" both go to "trabajo").
     frequency: how often the target language uses the equivalent, as a
-        coarse band of its frequency in running text (`frequency.band`: 0
-        never seen, bigger more frequent); None when nothing is known (a
-        phrase, or no text to count)."""
+        coarse band of its frequency in running text (`frequency.band`: 1
+        a common word, 0 not); None when there is no text to count.  It
+        orders the words of a block only: it says which of two synonyms is
+        the usual one, not which sense of the headword is."""
 
     __slots__ = ("languages", "pivots", "english_rank", "ambiguous", "contradicted", "lexicons",
                  "preferred", "frequency")
@@ -58,17 +59,21 @@ class Evidence:
         self.preferred = preferred
         self.frequency = frequency
 
-    def rank_key(self):
-        """Smaller comes first: the translators' choice, then the pivot
-        languages that agree, the pivot words, the place of the English
-        translation, how often the target language uses the word (only
-        between equivalents the sources support alike: "petit" reaches
-        "txiki", "apur" and "xume" through the same pivots), and the
-        lexicons that know it."""
+    def support_key(self):
+        """What the sources say, smaller first: the translators' choice, then
+        the pivot languages that agree, the pivot words, the place of the
+        English translation and the lexicons that know the word."""
         rank = _NO_RANK if self.english_rank is None else self.english_rank
+        return (-int(self.preferred), -len(self.languages), -self.pivots, rank, -self.lexicons)
+
+    def rank_key(self):
+        """The order of the words of one block (the target language's words
+        for one pivot word): the sources' support, and between words the
+        sources support alike, the one the target language commonly uses
+        ("petit" reaches "apur", "txiki" and "xume" through "pequeño")."""
+        support = self.support_key()
         used = -1 if self.frequency is None else self.frequency
-        return (-int(self.preferred), -len(self.languages), -self.pivots, rank, -used,
-                -self.lexicons)
+        return support[:4] + (-used,) + support[4:]
 
     def weak(self):
         return (len(self.languages) == 1 and self.ambiguous and self.contradicted and
@@ -81,8 +86,8 @@ def order_blocks(blocks, evidence):
 
     Returns (blocks, key): weak equivalents left out when some equivalent has
     the support of two pivot languages, each block's equivalents by their
-    evidence (ties keep their order), the blocks by the evidence of their
-    first equivalent, and the section's own rank key (smaller comes first).
+    rank (ties keep their order), the blocks by the support of their first
+    equivalent, and the section's own rank key (smaller comes first).
     An equivalent without evidence ranks last and is never left out."""
     none = Evidence()
 
@@ -96,10 +101,10 @@ def order_blocks(blocks, evidence):
         block.sort(key=lambda e: support(e).rank_key())
         if block:
             kept.append(block)
-    kept.sort(key=lambda b: support(b[0]).rank_key())
+    kept.sort(key=lambda b: support(b[0]).support_key())
     if not kept:
         return kept, UNRANKED
-    best = support(kept[0][0]).rank_key()
+    best = support(kept[0][0]).support_key()
     total = sum(len(support(e).languages) + support(e).pivots for b in kept for e in b)
     return kept, best + (-total,)
 
