@@ -66,10 +66,12 @@ class OrderBlocks(unittest.TestCase):
               "b": E(["es", "en"], 2, english_rank=0, frequency=0)},
              [["b", "a"]]),
             ("frequency comes before the count of lexicons",
-             [["a", "b"]], {"a": E(["es"], 1, lexicons=3, frequency=0), "b": E(["es"], 1, frequency=1)},
+             [["a", "b"]],
+             {"a": E(["es"], 1, lexicons=3, frequency=0), "b": E(["es"], 1, frequency=1)},
              [["b", "a"]]),
             ("frequency orders no senses: blocks keep the sources' order",
-             [["pieza"], ["gela"]], {"pieza": E(["es"], 1, frequency=0), "gela": E(["es"], 1, frequency=1)},
+             [["pieza"], ["gela"]],
+             {"pieza": E(["es"], 1, frequency=0), "gela": E(["es"], 1, frequency=1)},
              [["pieza"], ["gela"]]),
         ]
         for name, blocks, evidence, want in cases:

@@ -81,11 +81,11 @@ def report_text(r):
     ]
     for package, version in sorted(r["packages"].items()):
         lines.append(f"- {package} {version}")
-    if r.get("frequency_words"):
+    counted = sorted(r.get("frequency_words", {}).items())
+    if counted:
         lines += ["", "Words of running text (the office's help pages) counted for how often "
-                  "each equivalent is used: " + ", ".join(
-                      f"{language} {count}" for language, count in sorted(r["frequency_words"].items())) +
-                  "."]
+                  "each equivalent is used: " +
+                  ", ".join(f"{language} {count}" for language, count in counted) + "."]
     lines += [
         "",
         "## Transducers",
