@@ -213,12 +213,14 @@ constexpr std::size_t kMaxPassed = 4096;
 
 struct Kit::Frames {
   std::vector<Frame> stack;
-  // The plain search's frames, one per label of the path and one more; its
-  // tokens, the end marked with the empty symbol; the frames that count the
+  // The plain search's frames, one per label of the path and one more; a
+  // copy of its tokens when they have no end mark; the frames that count the
   // steps of a subtree (made when first needed); the subtrees passed by and
   // not counted yet, as (state, token).
   std::unique_ptr<PlainFrame[]> plain{new PlainFrame[kPathLimit + 1]};
   std::vector<SymbolId> plain_tokens;
+  // The tokens the plain search reads: the caller's, or plain_tokens.
+  const SymbolId* plain_input = nullptr;
   std::unique_ptr<PlainFrame[]> counting;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> passed;
 };
@@ -420,7 +422,7 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
   const SymbolId* input = tables.arc_inputs.data();
   const Reach* reach = tables.reach.empty() ? nullptr : tables.reach.data();
   const std::uint32_t* bounds = set.search_shape.subtree_steps.data();
-  const SymbolId* tokens = frames_->plain_tokens.data();
+  const SymbolId* tokens = frames_->plain_input;
   const Arc* arcs = net.arcs.data();
   const std::uint32_t* first_arc = net.first_arc.data();
   const std::uint8_t* final = net.final.data();
@@ -538,7 +540,7 @@ std::uint64_t Kit::subtree_steps(const NetworkSet& set, const SearchTables& tabl
                                  std::uint32_t token, std::uint64_t limit) {
   if (!frames_->counting) frames_->counting.reset(new PlainFrame[kPathLimit + 1]);
   const SymbolId* input = tables.arc_inputs.data();
-  const SymbolId* tokens = frames_->plain_tokens.data();
+  const SymbolId* tokens = frames_->plain_input;
   const Arc* arcs = set.lookup.arcs.data();
   const std::uint32_t* first_arc = set.lookup.first_arc.data();
   PlainFrame* const bottom = frames_->counting.get();
@@ -564,16 +566,25 @@ std::uint64_t Kit::subtree_steps(const NetworkSet& set, const SearchTables& tabl
 }
 
 // Whether the plain search serves `tokens` (no wildcard among them); if so,
-// copies them for it and sets `count` to their number.
-bool Kit::plain(std::span<const SymbolId> tokens, std::uint32_t& count) {
+// sets `count` to their number and makes them readable to it, ended by the
+// empty symbol: in place when they end with kNoSymbol, which `ended` then
+// points to and search() puts back; otherwise as a copy.
+bool Kit::plain(std::span<SymbolId> tokens, std::uint32_t& count, SymbolId*& ended) {
   std::size_t n = 0;
   for (; n < tokens.size() && tokens[n] != kNoSymbol; ++n)
     if (tokens[n] == star_ || tokens[n] == any_) return false;
   if (n >= std::numeric_limits<std::uint32_t>::max()) return false;
-  std::vector<SymbolId>& copy = frames_->plain_tokens;
-  copy.assign(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(n));
-  copy.push_back(kEpsilon);
   count = static_cast<std::uint32_t>(n);
+  if (n < tokens.size()) {
+    ended = &tokens[n];
+    *ended = kEpsilon;
+    frames_->plain_input = tokens.data();
+    return true;
+  }
+  std::vector<SymbolId>& copy = frames_->plain_tokens;
+  copy.assign(tokens.begin(), tokens.end());
+  copy.push_back(kEpsilon);
+  frames_->plain_input = copy.data();
   return true;
 }
 
@@ -591,7 +602,15 @@ int Kit::search(std::span<SymbolId> tokens, const NetworkSet& set, Direction dir
   const Network& net = set.lookup;
   try {
     std::uint32_t count = 0;
-    if (fast_path_ && !net.compacted && !loop_limit_ && plain(tokens, count)) {
+    SymbolId* ended = nullptr;
+    // The end of the tokens is marked again however the search ends.
+    struct EndMark {
+      SymbolId*& at;
+      ~EndMark() {
+        if (at != nullptr) *at = kNoSymbol;
+      }
+    } end_mark{ended};
+    if (fast_path_ && !net.compacted && !loop_limit_ && plain(tokens, count, ended)) {
       SearchTables& tables = set.search_tables[static_cast<std::size_t>(direction)];
       if (!tables.ready(net)) prepare_inputs(net, input_side(direction), tables);
       if (tables.reach_due(net)) prepare_reach(net, kPathLimit, set.search_shape, tables);
