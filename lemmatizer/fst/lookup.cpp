@@ -525,6 +525,8 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
     ++top;
     const std::uint32_t first = first_arc[target];
     const std::uint32_t end = first_arc[target + 1];
+    // The state's arcs are read next: their targets are asked for early.
+    __builtin_prefetch(arcs + first);
     *top = {first, end, token, first, followed_in_block(input, first, end, tokens[token])};
     if (token == count && final[target]) {
       report(top);
