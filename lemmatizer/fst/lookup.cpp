@@ -170,15 +170,41 @@ inline std::uint32_t next_followed(const SymbolId* input, std::uint32_t pos, std
 #endif
 }
 
+// The arcs among [pos, pos + 8) before `end` that the plain search follows
+// with `token` (as next_followed), as bits 2i and 2i + 1 for arc pos + i.
+// Reads up to kInputPadding entries past `end`, which is not below `pos`.
+inline unsigned followed_in_block(const SymbolId* input, std::uint32_t pos, std::uint32_t end, SymbolId token) {
+  // Without a branch: whether a state has fewer than eight arcs left
+  // follows no pattern.
+  const std::uint32_t left = std::min<std::uint32_t>(end - pos, 8);
+  const auto keep = static_cast<unsigned>((std::uint64_t{1} << (2 * left)) - 1);
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + pos));
+  const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(token)), _mm_cmpeq_epi16(v, _mm_setzero_si128()));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit)) & keep;
+#else
+  unsigned hits = 0;
+  for (unsigned i = 0; i < 8; ++i)
+    if (input[pos + i] == token || input[pos + i] == kEpsilon) hits |= 3u << (2 * i);
+  return hits & keep;
+#endif
+}
+
 }  // namespace
 
 // A state of the plain search and where its next arc is read.  The frame
 // at depth d was entered with a path of d labels; the arc before `next` of
 // each frame below it is the path.
+//
+// The arcs are read eight at a time: `hits` holds those of the block at
+// `block` that are followed and come at or after `next`, so that coming
+// back to a state after a path below it reads nothing again.
 struct Kit::PlainFrame {
   std::uint32_t next;   // the next arc to read
   std::uint32_t end;    // after the state's last arc
   std::uint32_t token;  // the next token to match
+  std::uint32_t block;  // the first arc of the block read last
+  unsigned hits;        // the followed arcs of that block not taken yet, two bits each
 };
 
 // Subtrees the plain search passed by are counted exactly in batches of at
@@ -187,12 +213,14 @@ constexpr std::size_t kMaxPassed = 4096;
 
 struct Kit::Frames {
   std::vector<Frame> stack;
-  // The plain search's frames, one per label of the path and one more; its
-  // tokens, the end marked with the empty symbol; the frames that count the
+  // The plain search's frames, one per label of the path and one more; a
+  // copy of its tokens when they have no end mark; the frames that count the
   // steps of a subtree (made when first needed); the subtrees passed by and
   // not counted yet, as (state, token).
   std::unique_ptr<PlainFrame[]> plain{new PlainFrame[kPathLimit + 1]};
   std::vector<SymbolId> plain_tokens;
+  // The tokens the plain search reads: the caller's, or plain_tokens.
+  const SymbolId* plain_input = nullptr;
   std::unique_ptr<PlainFrame[]> counting;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> passed;
 };
@@ -394,7 +422,7 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
   const SymbolId* input = tables.arc_inputs.data();
   const Reach* reach = tables.reach.empty() ? nullptr : tables.reach.data();
   const std::uint32_t* bounds = set.search_shape.subtree_steps.data();
-  const SymbolId* tokens = frames_->plain_tokens.data();
+  const SymbolId* tokens = frames_->plain_input;
   const Arc* arcs = net.arcs.data();
   const std::uint32_t* first_arc = net.first_arc.data();
   const std::uint8_t* final = net.final.data();
@@ -432,7 +460,7 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
   steps = 1;
   if (!within_budget()) return steps;
   PlainFrame* top = bottom;
-  *top = {first_arc[0], first_arc[1], 0};
+  *top = {first_arc[0], first_arc[1], 0, first_arc[0], followed_in_block(input, first_arc[0], first_arc[1], tokens[0])};
   if (count == 0 && final[0]) {
     report(top);
     if (!go_on_) return steps;
@@ -447,23 +475,29 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
     // state is entered (so before a result) and at the end.  Between two
     // checks the search only reads the arcs of the states on its path.
     std::uint32_t arc;
-    if (top != bottom) {
-      arc = next_followed(input, top->next, top->end, tokens[top->token]);
-      if (arc == top->end) {
-        steps += arc - top->next;
-        --top;
-        continue;
-      }
+    if (top == bottom && listed) {
+      arc = start_next != start_end ? *start_next++ : top->end;
     } else {
-      if (listed)
-        arc = start_next != start_end ? *start_next++ : top->end;
-      else
-        arc = next_followed(input, top->next, top->end, tokens[0]);
-      if (arc == top->end) {
-        steps += arc - top->next;
+      while (top->hits == 0 && top->end - top->block > 8) {
+        top->block += 8;
+        top->hits = followed_in_block(input, top->block, top->end, tokens[top->token]);
+      }
+      if (top->hits != 0) {
+        arc = top->block + (static_cast<std::uint32_t>(__builtin_ctz(top->hits)) >> 1);
+        top->hits &= top->hits - 1;  // the arc's two bits
+        top->hits &= top->hits - 1;
+      } else {
+        arc = top->end;
+      }
+    }
+    if (arc == top->end) {
+      steps += arc - top->next;
+      if (top == bottom) {
         within_budget();
         return steps;
       }
+      --top;
+      continue;
     }
     steps += arc - top->next + 1;  // the arcs read up to this one
     top->next = arc + 1;
@@ -489,7 +523,11 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
     ++steps;  // entering its state
     if (!within_budget()) return steps;
     ++top;
-    *top = {first_arc[target], first_arc[target + 1], token};
+    const std::uint32_t first = first_arc[target];
+    const std::uint32_t end = first_arc[target + 1];
+    // The state's arcs are read next: their targets are asked for early.
+    __builtin_prefetch(arcs + first);
+    *top = {first, end, token, first, followed_in_block(input, first, end, tokens[token])};
     if (token == count && final[target]) {
       report(top);
       if (!go_on_) return steps;
@@ -504,12 +542,12 @@ std::uint64_t Kit::subtree_steps(const NetworkSet& set, const SearchTables& tabl
                                  std::uint32_t token, std::uint64_t limit) {
   if (!frames_->counting) frames_->counting.reset(new PlainFrame[kPathLimit + 1]);
   const SymbolId* input = tables.arc_inputs.data();
-  const SymbolId* tokens = frames_->plain_tokens.data();
+  const SymbolId* tokens = frames_->plain_input;
   const Arc* arcs = set.lookup.arcs.data();
   const std::uint32_t* first_arc = set.lookup.first_arc.data();
   PlainFrame* const bottom = frames_->counting.get();
   PlainFrame* top = bottom;
-  *top = {first_arc[state], first_arc[state + 1], token};
+  *top = {first_arc[state], first_arc[state + 1], token, 0, 0};
   std::uint64_t steps = 1;
   while (steps <= limit) {
     const std::uint32_t arc = next_followed(input, top->next, top->end, tokens[top->token]);
@@ -524,22 +562,31 @@ std::uint64_t Kit::subtree_steps(const NetworkSet& set, const SearchTables& tabl
     const std::uint32_t target = arcs[arc].target;
     const std::uint32_t next_token = top->token + (input[arc] != kEpsilon ? 1 : 0);
     ++top;
-    *top = {first_arc[target], first_arc[target + 1], next_token};
+    *top = {first_arc[target], first_arc[target + 1], next_token, 0, 0};
   }
   return steps;
 }
 
 // Whether the plain search serves `tokens` (no wildcard among them); if so,
-// copies them for it and sets `count` to their number.
-bool Kit::plain(std::span<const SymbolId> tokens, std::uint32_t& count) {
+// sets `count` to their number and makes them readable to it, ended by the
+// empty symbol: in place when they end with kNoSymbol, which `ended` then
+// points to and search() puts back; otherwise as a copy.
+bool Kit::plain(std::span<SymbolId> tokens, std::uint32_t& count, SymbolId*& ended) {
   std::size_t n = 0;
   for (; n < tokens.size() && tokens[n] != kNoSymbol; ++n)
     if (tokens[n] == star_ || tokens[n] == any_) return false;
   if (n >= std::numeric_limits<std::uint32_t>::max()) return false;
-  std::vector<SymbolId>& copy = frames_->plain_tokens;
-  copy.assign(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(n));
-  copy.push_back(kEpsilon);
   count = static_cast<std::uint32_t>(n);
+  if (n < tokens.size()) {
+    ended = &tokens[n];
+    *ended = kEpsilon;
+    frames_->plain_input = tokens.data();
+    return true;
+  }
+  std::vector<SymbolId>& copy = frames_->plain_tokens;
+  copy.assign(tokens.begin(), tokens.end());
+  copy.push_back(kEpsilon);
+  frames_->plain_input = copy.data();
   return true;
 }
 
@@ -557,7 +604,15 @@ int Kit::search(std::span<SymbolId> tokens, const NetworkSet& set, Direction dir
   const Network& net = set.lookup;
   try {
     std::uint32_t count = 0;
-    if (fast_path_ && !net.compacted && !loop_limit_ && plain(tokens, count)) {
+    SymbolId* ended = nullptr;
+    // The end of the tokens is marked again however the search ends.
+    struct EndMark {
+      SymbolId*& at;
+      ~EndMark() {
+        if (at != nullptr) *at = kNoSymbol;
+      }
+    } end_mark{ended};
+    if (fast_path_ && !net.compacted && !loop_limit_ && plain(tokens, count, ended)) {
       SearchTables& tables = set.search_tables[static_cast<std::size_t>(direction)];
       if (!tables.ready(net)) prepare_inputs(net, input_side(direction), tables);
       if (tables.reach_due(net)) prepare_reach(net, kPathLimit, set.search_shape, tables);

@@ -179,7 +179,7 @@ class Kit {
   // Returns the steps it took (the subtrees passed by counted at most).
   std::uint64_t run_plain(std::uint32_t count, const NetworkSet& set, Direction direction,
                           ResultCallback on_result);
-  bool plain(std::span<const SymbolId> tokens, std::uint32_t& count);
+  bool plain(std::span<SymbolId> tokens, std::uint32_t& count, SymbolId*& ended);
   struct PlainFrame;
   std::uint64_t subtree_steps(const NetworkSet& set, const SearchTables& tables, std::uint32_t state,
                               std::uint32_t token, std::uint64_t limit);

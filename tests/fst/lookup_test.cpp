@@ -347,6 +347,43 @@ TEST_F(LookupTest, CallbacksCanStopButNotNest) {
   EXPECT_EQ(lookup(*set, "a").size(), 3u);
 }
 
+TEST_F(LookupTest, ASearchLeavesItsTokensAsTheyWere) {
+  // The search may mark the end of the tokens for itself; whatever ends it,
+  // the caller's tokens read the same afterwards and search the same again.
+  // A span without its end mark is searched too.
+  auto set = load({net("0 1 x:a\n0 1 y:a\n1 2 b\n1 2 c:b\n2\n")});
+  struct Case {
+    const char* name;
+    bool fast;
+    std::uint64_t budget;
+    int stop_after;
+    bool end_mark;
+  } cases[] = {
+      {"whole search", true, 0, 0, true},        {"stopped by the caller", true, 0, 1, true},
+      {"budget used up", true, 3, 0, true},      {"no end mark", true, 0, 0, false},
+      {"general search", false, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit_.set_fast_path(c.fast);
+    kit_.set_visit_budget(c.budget);
+    std::span<SymbolId> tokens = kit_.tokenize(*set, Direction::kAnalysis, "ab");
+    if (!c.end_mark) tokens = tokens.first(tokens.size() - 1);
+    const std::vector<SymbolId> before(tokens.begin(), tokens.end());
+    std::vector<int> counts;
+    for (int round = 0; round < 2; ++round) {
+      counts.push_back(kit_.search(tokens, *set, Direction::kAnalysis, [&](std::span<const Label>) {
+        if (kit_.result_number() == c.stop_after) kit_.stop_search();
+      }));
+      EXPECT_EQ(std::vector<SymbolId>(tokens.begin(), tokens.end()), before);
+    }
+    EXPECT_EQ(counts[0], c.budget != 0 ? 0 : c.stop_after != 0 ? 1 : 4);
+    EXPECT_EQ(counts[1], counts[0]);
+  }
+  kit_.set_fast_path(true);
+  kit_.set_visit_budget(0);
+}
+
 TEST_F(LookupTest, LoadsFromAnOpenFile) {
   const auto bytes = file_of({net("0 1 a\n1\n")});
   std::FILE* f = std::tmpfile();
