@@ -67,7 +67,8 @@ void indizeak::deskargatu() {
 
 namespace {
 
-// One answer of the engine, in Windows-1252 as it wrote it.
+// One answer of the engine, in Windows-1252 as it wrote it.  The caller
+// fills the buffer with spaces first.
 struct EngineAnswer {
   std::int32_t result = 0;
   std::string_view text;  // in `buffer`; meaningful only when result > 0
@@ -78,7 +79,6 @@ EngineAnswer ask_engine(std::string_view key, std::string_view direction,
   auto* itzulpena_lortu = engine().entry<ItzulpenaLortu>("itzulpena_lortu");
   const std::string ansi_key = platform::cp1252_from_utf8(key);
   const std::string ansi_direction = platform::cp1252_from_utf8(direction);
-  buffer.fill(' ');
   const std::int32_t result = itzulpena_lortu(ansi_key.c_str(), ansi_direction.c_str(), buffer.data());
   if (result > std::numeric_limits<std::int16_t>::max() || result < std::numeric_limits<std::int16_t>::min()) {
     throw platform::RuntimeError(platform::kErrOverflow, "indizeak", "Overflow");
@@ -98,6 +98,7 @@ EngineAnswer ask_engine(std::string_view key, std::string_view direction,
 
 std::string indizeak::itzulpena(std::string_view key, std::string_view direction) {
   std::array<char, kResultBufferSize> buffer;
+  buffer.fill(' ');
   const EngineAnswer answer = ask_engine(key, direction, buffer);
   if (answer.result <= 0) return std::to_string(answer.result);
   return platform::utf8_from_cp1252(answer.text);
@@ -112,6 +113,7 @@ std::string GetTranslationRecord(std::string_view key, std::string_view directio
   // The fields are cut before the text is converted: a TAB is the same byte
   // in both encodings, so only the record itself is converted.
   std::array<char, kResultBufferSize> buffer;
+  buffer.fill(' ');
   const EngineAnswer answer = ask_engine(key, direction, buffer);
   if (answer.result <= 0) return {};
   const std::string_view text = answer.text;
