@@ -51,11 +51,15 @@ struct LemmaLines {
 };
 
 // Walks the lists as a user would, choosing each lemma and each category.
+// An entry that is chosen already is not chosen again: the consultation
+// chooses the first lemma, and choosing a lemma its first category, and
+// choosing either again shows the same.
 std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation) {
   std::vector<LemmaLines> lemmas;
   const std::size_t lemma_count = consultation.view().cmbLema.items.size();
+  lemmas.reserve(lemma_count);
   for (std::size_t l = 0; l < lemma_count; ++l) {
-    consultation.choose_lemma(l);
+    if (consultation.view().cmbLema.chosen != l) consultation.choose_lemma(l);
     const std::string& display = consultation.view().cmbLema.text();
     LemmaLines lemma{display, {}, {}};
     const quorvane::ui::LemmaEntry* entry = nullptr;
@@ -66,8 +70,9 @@ std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation) {
       }
     }
     const std::size_t category_count = consultation.view().cmbKategoria.items.size();
+    lemma.categories.reserve(category_count);
     for (std::size_t c = 0; c < category_count; ++c) {
-      consultation.choose_category(c);
+      if (consultation.view().cmbKategoria.chosen != c) consultation.choose_category(c);
       const auto& view = consultation.view();
       CategoryLines category{view.cmbKategoria.text(), view.category_tooltip, view.lsbOrdainak.lines, {}};
       if (entry != nullptr) {

@@ -1,6 +1,7 @@
 #include "addin/core/indizeak.h"
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -98,7 +99,7 @@ EngineAnswer ask_engine(std::string_view key, std::string_view direction,
 
 std::string indizeak::itzulpena(std::string_view key, std::string_view direction) {
   std::array<char, kResultBufferSize> buffer;
-  buffer.fill(' ');
+  std::memset(buffer.data(), ' ', buffer.size());
   const EngineAnswer answer = ask_engine(key, direction, buffer);
   if (answer.result <= 0) return std::to_string(answer.result);
   return platform::utf8_from_cp1252(answer.text);
@@ -113,7 +114,7 @@ std::string GetTranslationRecord(std::string_view key, std::string_view directio
   // The fields are cut before the text is converted: a TAB is the same byte
   // in both encodings, so only the record itself is converted.
   std::array<char, kResultBufferSize> buffer;
-  buffer.fill(' ');
+  std::memset(buffer.data(), ' ', buffer.size());
   const EngineAnswer answer = ask_engine(key, direction, buffer);
   if (answer.result <= 0) return {};
   const std::string_view text = answer.text;
