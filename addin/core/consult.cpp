@@ -33,7 +33,10 @@ std::vector<std::string> lemma_keys(const std::vector<Candidate>& candidates) {
     for (const auto& k : kept) seen = seen || same_item(*k.second, item);
     if (!seen) kept.emplace_back(platform::utf8_length(item.text), &item);
   }
-  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  // Insertion sort: stable, and the lists are short.
+  for (std::size_t i = 1; i < kept.size(); ++i) {
+    for (std::size_t j = i; j > 0 && kept[j - 1].first < kept[j].first; --j) std::swap(kept[j - 1], kept[j]);
+  }
   std::vector<std::string> keys;
   for (const auto& k : kept) add_unique(k.second->lemma, keys);
   return keys;

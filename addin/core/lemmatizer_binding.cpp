@@ -176,21 +176,41 @@ Candidate variant_candidate(std::string_view variant) {
   return {kVariantItemPrefix + std::string(variant), kVariantTag, std::string(variant), true, true};
 }
 
-std::vector<Candidate> lemmatize_variant(const std::string& variant, std::int32_t language) {
+namespace {
+
+// Appends the items of one variant (lemmatize_variant) to `items`.
+void append_variant_items(const std::string& variant, std::int32_t language, std::vector<Candidate>& items) {
   const bool basque = is_basque(language);
   std::string lemmas = lemma_list(basque ? kBasque : kFrench, variant);
   if (basque && lemmas.find("\u00f1") != std::string::npos) lemmas = platform::replace_all(lemmas, "\u00f1", "8");
-  std::vector<Candidate> items = read_lemma_list(lemmas);
-  items.push_back(variant_candidate(variant));
+  if (lemmas != kNoLemmaFound) {
+    std::vector<Candidate> found = read_lemma_list(lemmas);
+    for (Candidate& item : found) items.push_back(std::move(item));
+  }
+  Candidate& own = items.emplace_back();
+  own.text.reserve(sizeof kVariantItemPrefix - 1 + variant.size());
+  own.text += kVariantItemPrefix;
+  own.text += variant;
+  own.tag = kVariantTag;
+  own.lemma = variant;
+  own.has_lemma = true;
+  own.variant = true;
+}
+
+}  // namespace
+
+std::vector<Candidate> lemmatize_variant(const std::string& variant, std::int32_t language) {
+  std::vector<Candidate> items;
+  append_variant_items(variant, language, items);
   return items;
 }
 
 std::vector<Candidate> lemmatize(std::string_view word, std::int32_t language) {
   std::vector<Candidate> candidates;
   if (platform::utf8_length(word) > kMaxConsultedWordLength) return candidates;
-  for (const std::string& variant : word_variants(word)) {
-    for (Candidate& item : lemmatize_variant(variant, language)) candidates.push_back(std::move(item));
-  }
+  const std::vector<std::string> variants = word_variants(word);
+  candidates.reserve(variants.size() * 2);
+  for (const std::string& variant : variants) append_variant_items(variant, language, candidates);
   return candidates;
 }
 
