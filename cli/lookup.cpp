@@ -53,8 +53,9 @@ struct LemmaLines {
 // Walks the lists as a user would, choosing each lemma and each category.
 // An entry that is chosen already is not chosen again: the consultation
 // chooses the first lemma, and choosing a lemma its first category, and
-// choosing either again shows the same.
-std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation) {
+// choosing either again shows the same.  The structure of the records is
+// read only for JSON (`structure`), the one output that shows it.
+std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation, bool structure) {
   std::vector<LemmaLines> lemmas;
   const std::size_t lemma_count = consultation.view().cmbLema.items.size();
   lemmas.reserve(lemma_count);
@@ -75,7 +76,7 @@ std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation) {
       if (consultation.view().cmbKategoria.chosen != c) consultation.choose_category(c);
       const auto& view = consultation.view();
       CategoryLines category{view.cmbKategoria.text(), view.category_tooltip, view.lsbOrdainak.lines, {}};
-      if (entry != nullptr) {
+      if (structure && entry != nullptr) {
         for (const auto& shown : entry->categories) {
           if (shown.text == category.category) {
             append_category_structure(consultation.result(), shown, category.structure);
@@ -119,13 +120,13 @@ struct Outcome {
   std::vector<std::string> not_found;  // the not-found line, when nothing is found
 };
 
-Outcome consult_in(const std::string& word, bool basque, quorvane::ui::Consultation& consultation) {
+Outcome consult_in(const std::string& word, bool basque, bool json, quorvane::ui::Consultation& consultation) {
   consultation.consult_typed_word(word, basque);
   Outcome outcome;
   outcome.language = basque ? quorvane::core::kBasqueLanguage : quorvane::core::kFrenchLanguage;
   outcome.found = !consultation.view().cmbLema.items.empty();
   if (!outcome.found) outcome.not_found = consultation.view().lsbOrdainak.lines;
-  outcome.lemmas = walk(consultation);
+  outcome.lemmas = walk(consultation, json);
   return outcome;
 }
 
@@ -272,12 +273,12 @@ bool look_up_word(const WordArguments& word, OtherDirection& other_data, std::st
   quorvane::ui::Consultation consultation;
   // The chosen direction (Basque by default); without a choice, French when
   // Basque has no entry.
-  const Outcome first = consult_in(word.word, word.basque, consultation);
+  const Outcome first = consult_in(word.word, word.basque, word.json, consultation);
   Outcome second;
   const Outcome* shown = &first;
   std::optional<std::int32_t> other;  // the other direction, when only it has an entry
   if (!first.found && other_data.ready()) {
-    second = consult_in(word.word, !word.basque, consultation);
+    second = consult_in(word.word, !word.basque, word.json, consultation);
     if (second.found && !word.direction_given) {
       shown = &second;
     } else if (second.found) {
