@@ -28,13 +28,24 @@ bool lemmatize_word(std::string_view typed, std::int32_t language, bool json, st
     if (item.has_lemma && !item.variant && item.tag != quorvane::core::kVariantTag) found = true;
   }
 
+  // The result is made whole, then written at once.
+  std::string text;
   if (json) {
-    out << "{\"word\": " << json_string(typed) << ", \"language\": " << language << ", \"candidates\": [";
-    for (std::size_t i = 0; i < candidates.size(); ++i) out << (i ? ", " : "") << json_string(candidates[i].text);
-    out << "]}\n";
+    text += "{\"word\": ";
+    platform::append_json_string(typed, text);
+    text += ", \"language\": ";
+    text += std::to_string(language);
+    text += ", \"candidates\": [";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (i) text += ", ";
+      platform::append_json_string(candidates[i].text, text);
+    }
+    text += "]}\n";
   } else {
-    out << quorvane::core::candidate_list(candidates) << '\n';
+    text = quorvane::core::candidate_list(candidates);
+    text += '\n';
   }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
   return found;
 }
 

@@ -51,11 +51,16 @@ struct LemmaLines {
 };
 
 // Walks the lists as a user would, choosing each lemma and each category.
-std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation) {
+// An entry that is chosen already is not chosen again: the consultation
+// chooses the first lemma, and choosing a lemma its first category, and
+// choosing either again shows the same.  The structure of the records is
+// read only for JSON (`structure`), the one output that shows it.
+std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation, bool structure) {
   std::vector<LemmaLines> lemmas;
   const std::size_t lemma_count = consultation.view().cmbLema.items.size();
+  lemmas.reserve(lemma_count);
   for (std::size_t l = 0; l < lemma_count; ++l) {
-    consultation.choose_lemma(l);
+    if (consultation.view().cmbLema.chosen != l) consultation.choose_lemma(l);
     const std::string& display = consultation.view().cmbLema.text();
     LemmaLines lemma{display, {}, {}};
     const quorvane::ui::LemmaEntry* entry = nullptr;
@@ -66,11 +71,12 @@ std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation) {
       }
     }
     const std::size_t category_count = consultation.view().cmbKategoria.items.size();
+    lemma.categories.reserve(category_count);
     for (std::size_t c = 0; c < category_count; ++c) {
-      consultation.choose_category(c);
+      if (consultation.view().cmbKategoria.chosen != c) consultation.choose_category(c);
       const auto& view = consultation.view();
       CategoryLines category{view.cmbKategoria.text(), view.category_tooltip, view.lsbOrdainak.lines, {}};
-      if (entry != nullptr) {
+      if (structure && entry != nullptr) {
         for (const auto& shown : entry->categories) {
           if (shown.text == category.category) {
             append_category_structure(consultation.result(), shown, category.structure);
@@ -84,14 +90,24 @@ std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation) {
   return lemmas;
 }
 
-void print_text(const std::vector<LemmaLines>& lemmas, std::ostream& out) {
+void append_text(const std::vector<LemmaLines>& lemmas, std::string& out) {
   for (const LemmaLines& lemma : lemmas) {
-    out << lemma.lemma << '\n';
+    out += lemma.lemma;
+    out += '\n';
     for (const CategoryLines& category : lemma.categories) {
-      out << "  " << category.category;
-      if (!category.name.empty()) out << " (" << category.name << ')';
-      out << '\n';
-      for (const auto& line : category.lines) out << "    " << line << '\n';
+      out += "  ";
+      out += category.category;
+      if (!category.name.empty()) {
+        out += " (";
+        out += category.name;
+        out += ')';
+      }
+      out += '\n';
+      for (const auto& line : category.lines) {
+        out += "    ";
+        out += line;
+        out += '\n';
+      }
     }
   }
 }
@@ -104,13 +120,13 @@ struct Outcome {
   std::vector<std::string> not_found;  // the not-found line, when nothing is found
 };
 
-Outcome consult_in(const std::string& word, bool basque, quorvane::ui::Consultation& consultation) {
+Outcome consult_in(const std::string& word, bool basque, bool json, quorvane::ui::Consultation& consultation) {
   consultation.consult_typed_word(word, basque);
   Outcome outcome;
   outcome.language = basque ? quorvane::core::kBasqueLanguage : quorvane::core::kFrenchLanguage;
   outcome.found = !consultation.view().cmbLema.items.empty();
   if (!outcome.found) outcome.not_found = consultation.view().lsbOrdainak.lines;
-  outcome.lemmas = walk(consultation);
+  outcome.lemmas = walk(consultation, json);
   return outcome;
 }
 
@@ -123,32 +139,47 @@ std::string direction_name(std::int32_t language) {
 }
 
 void append_direction_members(std::int32_t language, std::string& out) {
-  out += "\"language\": " + std::to_string(language) +
-         ", \"direction\": " + json_string(quorvane::core::lookup_direction(language)) + ", \"source\": \"";
+  out += "\"language\": ";
+  out += std::to_string(language);
+  out += ", \"direction\": ";
+  platform::append_json_string(quorvane::core::lookup_direction(language), out);
+  out += ", \"source\": \"";
   out += language_tag(language);
   out += "\", \"target\": \"";
   out += target_tag(language);
   out += '"';
 }
 
-void print_json(const std::string& word, const Outcome& outcome, const std::optional<std::int32_t>& other,
-                const Suggestions& suggestions, std::ostream& out) {
-  std::string text = "{\"word\": " + json_string(word) + ", ";
+void append_json(const std::string& word, const Outcome& outcome, const std::optional<std::int32_t>& other,
+                 const Suggestions& suggestions, std::string& text) {
+  using platform::append_json_string;
+  text += "{\"word\": ";
+  append_json_string(word, text);
+  text += ", ";
   append_direction_members(outcome.language, text);
   text += outcome.found ? ", \"found\": true" : ", \"found\": false";
   text += ", \"lemmas\": [";
   const auto& lemmas = outcome.lemmas;
   for (std::size_t l = 0; l < lemmas.size(); ++l) {
-    text += l ? ", " : "";
-    text += "{\"lemma\": " + json_string(lemmas[l].lemma) + ", \"key\": " + json_string(lemmas[l].key) +
-            ", \"categories\": [";
+    text += l ? ", {\"lemma\": " : "{\"lemma\": ";
+    append_json_string(lemmas[l].lemma, text);
+    text += ", \"key\": ";
+    append_json_string(lemmas[l].key, text);
+    text += ", \"categories\": [";
     for (std::size_t c = 0; c < lemmas[l].categories.size(); ++c) {
       const CategoryLines& category = lemmas[l].categories[c];
-      text += c ? ", " : "";
-      text += "{\"category\": " + json_string(category.category) + ", \"name\": " + json_string(category.name) +
-              ", \"lines\": [";
-      for (std::size_t i = 0; i < category.lines.size(); ++i) text += (i ? ", " : "") + json_string(category.lines[i]);
-      text += ']' + category.structure + '}';
+      text += c ? ", {\"category\": " : "{\"category\": ";
+      append_json_string(category.category, text);
+      text += ", \"name\": ";
+      append_json_string(category.name, text);
+      text += ", \"lines\": [";
+      for (std::size_t i = 0; i < category.lines.size(); ++i) {
+        if (i) text += ", ";
+        append_json_string(category.lines[i], text);
+      }
+      text += ']';
+      text += category.structure;
+      text += '}';
     }
     text += "]}";
   }
@@ -163,13 +194,19 @@ void print_json(const std::string& word, const Outcome& outcome, const std::opti
   text += ", \"suggestions\": [";
   for (std::size_t i = 0; i < suggestions.words.size(); ++i) {
     const Suggestion& s = suggestions.words[i];
-    text += i ? ", " : "";
-    text += "{\"word\": " + json_string(s.word) + ", \"form\": " + json_string(s.form) + ", \"source\": \"";
+    text += i ? ", {\"word\": " : "{\"word\": ";
+    append_json_string(s.word, text);
+    text += ", \"form\": ";
+    append_json_string(s.form, text);
+    text += ", \"source\": \"";
     text += language_tag(s.language);
-    text += "\", \"edits\": " + std::to_string(s.edits) + ", \"readings\": " + std::to_string(s.readings) + '}';
+    text += "\", \"edits\": ";
+    text += std::to_string(s.edits);
+    text += ", \"readings\": ";
+    text += std::to_string(s.readings);
+    text += '}';
   }
   text += "]}\n";
-  out << text;
 }
 
 // Words near `word` known to the lemmatizers of `languages` and to the
@@ -192,7 +229,7 @@ Suggestions near_known_words(const std::string& word, const std::vector<std::int
 }
 
 // One line; each word is tagged with its language when both were searched.
-void print_suggestions(const Suggestions& suggestions, bool tag_languages, std::ostream& out) {
+void append_suggestions(const Suggestions& suggestions, bool tag_languages, std::string& out) {
   if (suggestions.words.empty()) return;
   std::string words;
   for (std::size_t i = 0; i < suggestions.words.size(); ++i) {
@@ -200,7 +237,8 @@ void print_suggestions(const Suggestions& suggestions, bool tag_languages, std::
     words += (i ? ", " : "") + s.word;
     if (tag_languages) words += " (" + std::string(language_tag(s.language)) + ')';
   }
-  out << message(Message::kDidYouMean, {words}) << '\n';
+  out += message(Message::kDidYouMean, {words});
+  out += '\n';
 }
 
 // The data of the direction that is not the word's, loaded the first time a
@@ -230,47 +268,52 @@ class OtherDirection {
   std::optional<LemmatizerSession> lemmatizer_;
 };
 
-// Looks one word up and prints its result; whether it was found.
-bool look_up_word(const WordArguments& word, OtherDirection& other_data, std::ostream& out) {
+// Looks one word up and appends its result to `text`; whether it was found.
+bool look_up_word(const WordArguments& word, OtherDirection& other_data, std::string& text) {
   quorvane::ui::Consultation consultation;
   // The chosen direction (Basque by default); without a choice, French when
   // Basque has no entry.
-  const Outcome first = consult_in(word.word, word.basque, consultation);
-  Outcome shown = first;
+  const Outcome first = consult_in(word.word, word.basque, word.json, consultation);
+  Outcome second;
+  const Outcome* shown = &first;
   std::optional<std::int32_t> other;  // the other direction, when only it has an entry
   if (!first.found && other_data.ready()) {
-    Outcome second = consult_in(word.word, !word.basque, consultation);
+    second = consult_in(word.word, !word.basque, word.json, consultation);
     if (second.found && !word.direction_given) {
-      shown = std::move(second);
+      shown = &second;
     } else if (second.found) {
       other = second.language;
     }
   }
   Suggestions suggestions;
-  if (!shown.found && !other) {
+  if (!shown->found && !other) {
     std::vector<std::int32_t> languages{first.language};
     if (!word.direction_given) languages.push_back(other_language(first.language));
     suggestions = near_known_words(word.word, languages);
   }
 
   if (word.json) {
-    print_json(word.word, shown, other, suggestions, out);
-  } else if (shown.found) {
-    if (shown.language != first.language) {
-      out << message(Message::kShownFromOther, {direction_name(first.language), direction_name(shown.language)})
-          << '\n';
+    append_json(word.word, *shown, other, suggestions, text);
+  } else if (shown->found) {
+    if (shown->language != first.language) {
+      text += message(Message::kShownFromOther, {direction_name(first.language), direction_name(shown->language)});
+      text += '\n';
     }
-    print_text(shown.lemmas, out);
+    append_text(shown->lemmas, text);
   } else {
-    for (const auto& line : first.not_found) out << line << '\n';
+    for (const auto& line : first.not_found) {
+      text += line;
+      text += '\n';
+    }
     if (other) {
       const std::string command =
           std::string("tolmeda lookup ") + (quorvane::core::is_basque(*other) ? "--eu " : "--fr ") + word.word;
-      out << message(Message::kFoundInOther, {direction_name(*other), command}) << '\n';
+      text += message(Message::kFoundInOther, {direction_name(*other), command});
+      text += '\n';
     }
-    print_suggestions(suggestions, !word.direction_given, out);
+    append_suggestions(suggestions, !word.direction_given, text);
   }
-  return shown.found;
+  return shown->found;
 }
 
 }  // namespace
@@ -297,17 +340,22 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
   int status = kExitSuccess;
   {
     OtherDirection other(other_language(word.language()), err);
+    // Each word's result is made whole, then written at once.
+    std::string text;
     if (!word.batch) {
-      status = look_up_word(word, other, out) ? kExitSuccess : kExitNotFound;
+      status = look_up_word(word, other, text) ? kExitSuccess : kExitNotFound;
+      out << text;
     } else {
+      WordArguments one = word;
       // Each result ends with an empty line: a result itself has none.
       status = run_batch(
           0, out, err,
           [&](std::string_view typed, std::ostream& o) {
-            WordArguments one = word;
             one.word = typed;
-            const bool found = look_up_word(one, other, o);
-            if (!word.json) o << '\n';
+            text.clear();
+            const bool found = look_up_word(one, other, text);
+            if (!word.json) text += '\n';
+            o.write(text.data(), static_cast<std::streamsize>(text.size()));
             return found;
           },
           [&](std::size_t line, LineProblem problem, std::ostream& o) {

@@ -13,6 +13,13 @@ std::string& override_folder() {
   return folder;
 }
 
+// Counts the changes of the override, so that a bound sibling library knows
+// without building its name again whether that name may have changed.
+unsigned long& folder_changes() {
+  static unsigned long changes = 0;
+  return changes;
+}
+
 std::string folder_of(const std::string& file) {
   const auto slash = file.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -45,6 +52,7 @@ std::string addin_path(std::string_view file_name) {
 void set_addin_folder(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   override_folder() = std::move(folder);
+  ++folder_changes();
 }
 
 bool addin_folder_overridden() { return !override_folder().empty(); }
@@ -54,8 +62,12 @@ std::string sibling_library_name(std::string_view file_name) {
 }
 
 platform::DynamicLibrary& SiblingLibrary::get() {
+  // Every lookup passes here: the name is built again only after the folder
+  // was set anew.
+  if (library_ && bound_at_change_ == folder_changes()) return *library_;
   const std::string name = sibling_library_name(file_name_);
   if (!library_ || library_->file_name() != name) library_ = std::make_unique<platform::DynamicLibrary>(name);
+  bound_at_change_ = folder_changes();
   return *library_;
 }
 

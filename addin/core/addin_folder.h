@@ -43,6 +43,7 @@ class SiblingLibrary {
  private:
   std::string file_name_;
   std::unique_ptr<platform::DynamicLibrary> library_;
+  unsigned long bound_at_change_ = 0;  // the folder's change count when last checked
 };
 
 }  // namespace quorvane::core

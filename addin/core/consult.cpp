@@ -1,5 +1,6 @@
 #include "addin/core/consult.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "addin/core/letter_code.h"
@@ -22,18 +23,25 @@ bool ConsultResult::found() const {
 }
 
 std::vector<std::string> lemma_keys(const std::vector<Candidate>& candidates) {
-  std::vector<const Candidate*> kept;
+  // The kept items with their lengths in characters, put in length order by
+  // a stable sort, as length_order does.
+  std::vector<std::pair<std::size_t, const Candidate*>> kept;
+  kept.reserve(candidates.size());
   for (const Candidate& item : candidates) {
     if (!item.has_lemma) continue;
     bool seen = false;
-    for (const Candidate* k : kept) seen = seen || same_item(*k, item);
-    if (!seen) kept.push_back(&item);
+    for (const auto& k : kept) seen = seen || same_item(*k.second, item);
+    if (seen) continue;
+    const bool ascii = std::all_of(item.text.begin(), item.text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    kept.emplace_back(ascii ? item.text.size() : platform::utf8_length(item.text), &item);
   }
-  std::vector<std::string> texts;
-  texts.reserve(kept.size());
-  for (const Candidate* k : kept) texts.push_back(k->text);
+  // Insertion sort: stable, and the lists are short.
+  for (std::size_t i = 1; i < kept.size(); ++i) {
+    for (std::size_t j = i; j > 0 && kept[j - 1].first < kept[j].first; --j) std::swap(kept[j - 1], kept[j]);
+  }
   std::vector<std::string> keys;
-  for (const std::size_t i : length_order(texts)) add_unique(kept[i]->lemma, keys);
+  for (const auto& k : kept) add_unique(k.second->lemma, keys);
   return keys;
 }
 

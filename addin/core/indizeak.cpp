@@ -1,6 +1,7 @@
 #include "addin/core/indizeak.h"
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -65,17 +66,25 @@ void indizeak::deskargatu() {
   loaded_ = berreskuratu() != 1;
 }
 
-std::string indizeak::itzulpena(std::string_view key, std::string_view direction) {
+namespace {
+
+// One answer of the engine, in Windows-1252 as it wrote it.  The caller
+// fills the buffer with spaces first.
+struct EngineAnswer {
+  std::int32_t result = 0;
+  std::string_view text;  // in `buffer`; meaningful only when result > 0
+};
+
+EngineAnswer ask_engine(std::string_view key, std::string_view direction,
+                        std::array<char, kResultBufferSize>& buffer) {
   auto* itzulpena_lortu = engine().entry<ItzulpenaLortu>("itzulpena_lortu");
   const std::string ansi_key = platform::cp1252_from_utf8(key);
   const std::string ansi_direction = platform::cp1252_from_utf8(direction);
-  std::array<char, kResultBufferSize> buffer;
-  buffer.fill(' ');
   const std::int32_t result = itzulpena_lortu(ansi_key.c_str(), ansi_direction.c_str(), buffer.data());
   if (result > std::numeric_limits<std::int16_t>::max() || result < std::numeric_limits<std::int16_t>::min()) {
     throw platform::RuntimeError(platform::kErrOverflow, "indizeak", "Overflow");
   }
-  if (result <= 0) return std::to_string(result);
+  if (result <= 0) return {result, {}};
   // The engine text ends at its NUL; the spaces behind it are the buffer's own
   // filling.  An engine that wrote no NUL gets its text without the filling,
   // and nothing of the text is dropped.
@@ -83,7 +92,17 @@ std::string indizeak::itzulpena(std::string_view key, std::string_view direction
   const auto nul = text.find('\0');
   text = nul == std::string_view::npos ? platform::trim_spaces(text)
                                        : platform::trim_left_spaces(text.substr(0, nul));
-  return platform::utf8_from_cp1252(text);
+  return {result, text};
+}
+
+}  // namespace
+
+std::string indizeak::itzulpena(std::string_view key, std::string_view direction) {
+  std::array<char, kResultBufferSize> buffer;
+  std::memset(buffer.data(), ' ', buffer.size());
+  const EngineAnswer answer = ask_engine(key, direction, buffer);
+  if (answer.result <= 0) return std::to_string(answer.result);
+  return platform::utf8_from_cp1252(answer.text);
 }
 
 indizeak& indizeak_instance() {
@@ -92,12 +111,18 @@ indizeak& indizeak_instance() {
 }
 
 std::string GetTranslationRecord(std::string_view key, std::string_view direction) {
-  const std::string text = indizeak_instance().itzulpena(key, direction);
-  if (text == "0") return {};
+  // The fields are cut before the text is converted: a TAB is the same byte
+  // in both encodings, so only the record itself is converted.
+  std::array<char, kResultBufferSize> buffer;
+  std::memset(buffer.data(), ' ', buffer.size());
+  const EngineAnswer answer = ask_engine(key, direction, buffer);
+  if (answer.result <= 0) return {};
+  const std::string_view text = answer.text;
   const auto tab = text.find('\t');
-  if (tab == std::string::npos) return {};
+  if (tab == std::string_view::npos) return {};
   const auto next = text.find('\t', tab + 1);
-  return text.substr(tab + 1, next == std::string::npos ? std::string::npos : next - tab - 1);
+  return platform::utf8_from_cp1252(
+      text.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos : next - tab - 1));
 }
 
 void unbind_engine() { engine_library().unbind(); }

@@ -1,5 +1,7 @@
 #include "addin/core/lemmatizer_binding.h"
 
+#include <algorithm>
+
 #include "addin/core/FuntzioLaguntzaileak.h"
 #include "addin/core/addin_folder.h"
 #include "addin/core/globals.h"
@@ -81,8 +83,13 @@ void release(const Lemmatizer& l) {
 // The lemma list of one variant, in UTF-8.
 std::string lemma_list(const Lemmatizer& l, const std::string& variant) {
   try {
-    const std::string ansi = platform::cp1252_from_utf8(variant);
-    const char* answer = library(l).entry<LemaLortu>(l.lemmatize)(ansi.c_str());
+    const char* answer = nullptr;
+    if (std::all_of(variant.begin(), variant.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      answer = library(l).entry<LemaLortu>(l.lemmatize)(variant.c_str());
+    } else {
+      const std::string ansi = platform::cp1252_from_utf8(variant);
+      answer = library(l).entry<LemaLortu>(l.lemmatize)(ansi.c_str());
+    }
     if (answer == nullptr) return kNoLemmaFound;
     return platform::utf8_from_cp1252(answer);
   } catch (const platform::RuntimeError&) {
@@ -118,6 +125,21 @@ std::vector<std::string> word_variants(std::string_view word) {
   if (std::string_view(w).ends_with(kRightSingleQuote)) w.resize(w.size() - (sizeof kRightSingleQuote - 1));
   const std::string enc = encode_word(w);
   std::vector<std::string> variants;
+  if (std::all_of(enc.begin(), enc.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '\'' && (c < 'A' || c > 'Z');
+      })) {
+    // The common case, a word without an apostrophe whose code is plain
+    // ASCII: stripping an elision changes nothing and the code of the code is
+    // itself, so the spellings below come to these six.
+    variants.reserve(6);
+    variants.push_back(enc);
+    variants.push_back("9" + enc);
+    variants.push_back(enc + " s'");
+    variants.push_back(enc + " d'");
+    variants.push_back(enc + " 3a l'");
+    variants.push_back(enc + " 3a");
+    return variants;
+  }
   add_unique(enc, variants);
   add_unique(encode_word(strip_elision(w)), variants);
   add_unique("9" + enc, variants);
@@ -133,16 +155,19 @@ std::vector<std::string> word_variants(std::string_view word) {
 std::vector<Candidate> read_lemma_list(std::string_view list) {
   std::vector<Candidate> items;
   if (list == kNoLemmaFound) return items;
-  for (std::string& text : platform::split(list, ",")) {
-    Candidate item;
-    if (const auto slash = text.find('/'); slash != std::string::npos) {
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view text = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    Candidate& item = items.emplace_back();
+    if (const auto slash = text.find('/'); slash != std::string_view::npos) {
       const auto next = text.find('/', slash + 1);
       item.tag = text.substr(0, slash);
-      item.lemma = text.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
+      item.lemma = text.substr(slash + 1, next == std::string_view::npos ? std::string_view::npos : next - slash - 1);
       item.has_lemma = true;
     }
-    item.text = std::move(text);
-    items.push_back(std::move(item));
+    item.text = text;
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
   }
   return items;
 }
@@ -151,21 +176,41 @@ Candidate variant_candidate(std::string_view variant) {
   return {kVariantItemPrefix + std::string(variant), kVariantTag, std::string(variant), true, true};
 }
 
-std::vector<Candidate> lemmatize_variant(const std::string& variant, std::int32_t language) {
+namespace {
+
+// Appends the items of one variant (lemmatize_variant) to `items`.
+void append_variant_items(const std::string& variant, std::int32_t language, std::vector<Candidate>& items) {
   const bool basque = is_basque(language);
   std::string lemmas = lemma_list(basque ? kBasque : kFrench, variant);
-  if (basque) lemmas = platform::replace_all(lemmas, "\u00f1", "8");
-  std::vector<Candidate> items = read_lemma_list(lemmas);
-  items.push_back(variant_candidate(variant));
+  if (basque && lemmas.find("\u00f1") != std::string::npos) lemmas = platform::replace_all(lemmas, "\u00f1", "8");
+  if (lemmas != kNoLemmaFound) {
+    std::vector<Candidate> found = read_lemma_list(lemmas);
+    for (Candidate& item : found) items.push_back(std::move(item));
+  }
+  Candidate& own = items.emplace_back();
+  own.text.reserve(sizeof kVariantItemPrefix - 1 + variant.size());
+  own.text += kVariantItemPrefix;
+  own.text += variant;
+  own.tag = kVariantTag;
+  own.lemma = variant;
+  own.has_lemma = true;
+  own.variant = true;
+}
+
+}  // namespace
+
+std::vector<Candidate> lemmatize_variant(const std::string& variant, std::int32_t language) {
+  std::vector<Candidate> items;
+  append_variant_items(variant, language, items);
   return items;
 }
 
 std::vector<Candidate> lemmatize(std::string_view word, std::int32_t language) {
   std::vector<Candidate> candidates;
   if (platform::utf8_length(word) > kMaxConsultedWordLength) return candidates;
-  for (const std::string& variant : word_variants(word)) {
-    for (Candidate& item : lemmatize_variant(variant, language)) candidates.push_back(std::move(item));
-  }
+  const std::vector<std::string> variants = word_variants(word);
+  candidates.reserve(variants.size() * 2);
+  for (const std::string& variant : variants) append_variant_items(variant, language, candidates);
   return candidates;
 }
 

@@ -65,6 +65,26 @@ std::string replace_each(std::string_view text, const Table& table, const std::a
   return out;
 }
 
+// The general form of encode_word past its ASCII case: the capitals marked,
+// then the table's letters replaced.  Bytes that are not UTF-8 stay as
+// they are.
+std::string encode_marked(std::string_view text) {
+  std::string marked;
+  marked.reserve(text.size() + 4);
+  for (platform::Utf8Reader r(text); !r.done();) {
+    const std::size_t start = r.position();
+    const char32_t cp = r.next();
+    if (cp == platform::kInvalidCodePoint) {
+      marked.append(text.substr(start, r.position() - start));
+      continue;
+    }
+    const char32_t small = platform::to_lower(cp);
+    if (small != cp) marked.push_back('9');
+    platform::append_utf8(marked, small);
+  }
+  return replace_each(marked, kEncode, kEncodeStarts);
+}
+
 }  // namespace
 
 std::string encode_word(std::string_view text) {
@@ -82,23 +102,34 @@ std::string encode_word(std::string_view text) {
     }
     return coded;
   }
-  std::string marked;
-  marked.reserve(text.size() + 4);
+  // One pass, letter by letter: every `from` of the table is one whole
+  // letter, so on valid UTF-8 this is what marking the capitals and then
+  // replacing the table's letters gives.
+  std::string coded;
+  coded.reserve(text.size() + 8);
   for (platform::Utf8Reader r(text); !r.done();) {
-    const std::size_t start = r.position();
     const char32_t cp = r.next();
-    if (cp == platform::kInvalidCodePoint) {
-      marked.append(text.substr(start, r.position() - start));
+    if (cp == platform::kInvalidCodePoint) return encode_marked(text);
+    const char32_t small = platform::to_lower(cp);
+    if (small != cp) coded.push_back('9');
+    if (small < 0x80) {
+      coded.push_back(static_cast<char>(small));
       continue;
     }
-    const char32_t small = platform::to_lower(cp);
-    if (small != cp) marked.push_back('9');
-    platform::append_utf8(marked, small);
+    const std::size_t at = coded.size();
+    platform::append_utf8(coded, small);
+    const std::string_view spelled = std::string_view(coded).substr(at);
+    const auto hit = std::find_if(kEncode.begin(), kEncode.end(), [&](const Pair& p) { return p.first == spelled; });
+    if (hit != kEncode.end()) coded.replace(at, std::string::npos, hit->second);
   }
-  return replace_each(marked, kEncode, kEncodeStarts);
+  return coded;
 }
 
 std::string decode_word(std::string_view coded) {
+  // Every code holds a digit from 2 to 8, a capital a 9.
+  if (std::none_of(coded.begin(), coded.end(), [](char c) { return c >= '2' && c <= '9'; })) {
+    return std::string(coded);
+  }
   const std::string text = replace_each(coded, kDecode, kDecodeStarts);
   if (text.find('9') == std::string::npos) return text;
   std::string out;

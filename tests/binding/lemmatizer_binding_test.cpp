@@ -42,6 +42,10 @@ TEST(WordVariants, FollowTheNineSpellingsInOrderWithoutRepeats) {
        {"qu'", "", "9qu'", "9", " s'", " d'", " 3a l'", " 3a", "qu' 3a"}},
       {"\u00f1 is 8", "KA\u00d1OI", {"ka8oi", "9ka8oi", "ka8oi s'", "ka8oi d'", "ka8oi 3a l'", "ka8oi 3a"}},
       {"empty word", "", {"", "9", " s'", " d'", " 3a l'", " 3a"}},
+      {"a letter outside the code stays as it is", "Stra\u00dfe",
+       {"stra\u00dfe", "9stra\u00dfe", "stra\u00dfe s'", "stra\u00dfe d'", "stra\u00dfe 3a l'", "stra\u00dfe 3a"}},
+      {"a typographic apostrophe inside stays", "l\u2019eau",
+       {"l\u2019eau", "9l\u2019eau", "l\u2019eau s'", "l\u2019eau d'", "l\u2019eau 3a l'", "l\u2019eau 3a"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,10 @@
 #include <climits>
 #include <string>
 
+#include "platform/runtime_error.h"
+#include "tests/platform/raises.h"
+#include "tests/platform/temp_dir.h"
+
 namespace quorvane::core {
 namespace {
 
@@ -36,6 +40,28 @@ TEST(AddinFolder, OverrideNamesFilesAndSiblingLibraries) {
   }
   set_addin_folder("");
   EXPECT_FALSE(addin_folder_overridden());
+}
+
+// A library stays bound from one call to the next, but a new folder is
+// followed at once: its library, or the error that it has none.
+TEST(SiblingLibrary, FollowsTheFolderSetAfterItWasBound) {
+  SiblingLibrary engine("libmenkarot.so");
+  const std::string folder = TEST_ENGINE_DIR;
+  set_addin_folder(folder);
+  EXPECT_NE(engine.get().entry<void()>("itzulpena_lortu"), nullptr);
+  EXPECT_EQ(engine.get().file_name(), folder + "/libmenkarot.so");
+  EXPECT_EQ(&engine.get(), &engine.get()) << "bound once";
+
+  tolmeda::testing::TempDir empty;
+  set_addin_folder(empty.path().string());
+  const auto e = tolmeda::testing::raised([&] { engine.get().entry<void()>("itzulpena_lortu"); });
+  ASSERT_TRUE(e) << "the library of the old folder was kept";
+  EXPECT_EQ(e->number(), platform::kErrFileNotFound);
+
+  set_addin_folder(folder);
+  EXPECT_NE(engine.get().entry<void()>("itzulpena_lortu"), nullptr) << "bound again in the folder set back";
+  set_addin_folder("");
+  EXPECT_EQ(engine.get().file_name(), "libmenkarot.so") << "no override: the ordinary library search";
 }
 
 }  // namespace
