@@ -444,13 +444,11 @@ class Reader {
     std::size_t depth = 1;
     stack[0] = 0;
     std::size_t states = 1;
-    std::size_t arcs_read = 0;
     // Final marks wait in bits until the table is written: a byte store could
     // be any object's to the compiler, which would then keep nothing in
     // registers across it.
     std::vector<std::uint64_t> final_bits((first_room + 63) / 64, 0);
     std::uint64_t* bits = final_bits.data();
-    std::size_t bits_room = final_bits.size() * 64;
     while (depth != 0) {
       const std::uint32_t current = stack[depth - 1];
       if (p == end) [[unlikely]] end_of_file_at(p);
@@ -499,13 +497,12 @@ class Reader {
         const auto target = static_cast<std::uint32_t>(states);
         ++states;
         if (states >= first_room) [[unlikely]] {
+          // Both tables grow together: the final marks have room for every
+          // state the first table has.
           first = grow(first_table, states);
           first_room = first_table.size();
-        }
-        if (target >= bits_room) [[unlikely]] {
-          final_bits.resize(final_bits.size() * 2 + 1, 0);
+          final_bits.resize((first_room + 63) / 64, 0);
           bits = final_bits.data();
-          bits_room = final_bits.size() * 64;
         }
         if (head & f::kArcFinal) bits[target / 64] |= std::uint64_t{1} << (target % 64);
         if (opened) {
@@ -525,16 +522,17 @@ class Reader {
         --depth;
       }
       ++first[current + 1];
-      ++arcs_read;
     }
     pos_ = p;
     first_table.resize(states + 1);
     final.resize(states);
     for (std::size_t s = 1; s < states; ++s) final[s] = static_cast<std::uint8_t>((bits[s / 64] >> (s % 64)) & 1);
+    std::size_t arcs_read = 0;
+    for (std::size_t s = 1; s <= states; ++s) arcs_read += first[s];
     return {arcs_read, states};
   }
 
-  // Placing: reads the arcs counted from `from` again and stores each at
+  // Placing: reads the arcs counted, from `p`, again and stores each at
   // place[s], which moves on by one.
   static void place_arcs(const std::uint8_t* p, std::uint32_t* place, Arc* arcs, std::uint32_t* stack) {
     std::size_t depth = 1;
