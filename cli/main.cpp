@@ -28,6 +28,7 @@
 #include "cli/help.h"
 #include "cli/messages.h"
 #include "cli/version.h"
+#include "platform/huge_heap.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ int finish(int status) { return output_written() ? status : tolmeda::cli::kExitO
 }  // namespace
 
 int main(int argc, char** argv) {
+  tolmeda::platform::use_huge_pages_for_heap();
   namespace cli = tolmeda::cli;
   cli::set_ui_language(cli::ui_language_from_environment());
   if (!hold_standard_streams()) {

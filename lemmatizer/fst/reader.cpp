@@ -69,6 +69,16 @@ class Reader {
     throw ReadFailed{};
   }
 
+  [[noreturn, gnu::noinline, gnu::cold]] void fail_at(const std::uint8_t* at, const char* message,
+                                                    const char* context, std::int64_t value) {
+    pos_ = at;
+    error(message, context, value);
+  }
+  [[noreturn, gnu::noinline, gnu::cold]] void end_of_file_at(const std::uint8_t* at) {
+    pos_ = at;
+    end_of_file();
+  }
+
   std::size_t remaining() const { return static_cast<std::size_t>(end_ - pos_); }
   std::size_t offset() const { return static_cast<std::size_t>(pos_ - begin_); }
 
@@ -400,103 +410,172 @@ class Reader {
   // The arcs of a state are not together in the file (the arcs of a new
   // target follow the arc that made it), so the arcs are read twice: once to
   // count the arcs of each state, and once to put each in its place.  Memory
-  // then stays near what the network itself takes, at most about 17 bytes per
-  // byte of arcs read, instead of holding every arc twice with its source.
-  // One pass over the arcs of a standard network, from the reading place.
-  // Counting: appends the final mark and a zero count of every state made,
-  // and counts each state's arcs into first_arc[s + 1].  Placing (the same
-  // bytes again, so nothing can fail): stores each arc at first_arc[s], which
-  // moves on by one.  Returns the number of arcs.
-  template <bool kPlace>
-  std::size_t walk_arcs(Network& net, std::vector<std::uint8_t>& final, std::vector<std::uint32_t>& stack) {
+  // then stays near what the network itself takes, instead of holding every
+  // arc twice with its source.
+  //
+  // Both passes keep all they work on in locals, never in vectors that grow
+  // arc by arc: the counting pass checks every byte against the end and
+  // every value read; the placing pass reads the same bytes again, so
+  // nothing can fail there.
+
+  // Room for `used` + 1 entries of a table that grows while arcs are
+  // counted; returns where the table now is.
+  [[gnu::noinline]] static std::uint32_t* grow(std::vector<std::uint32_t>& table, std::size_t used) {
+    table.resize(std::max<std::size_t>(used + 1, table.size() * 2));
+    return table.data();
+  }
+
+  struct ArcCounts {
+    std::size_t arcs = 0;
+    std::size_t states = 1;
+  };
+
+  // Counting: first_arc[s + 1] becomes the number of arcs of state s, final
+  // holds each state's final mark.  The tables are sized to the states made.
+  ArcCounts count_arcs(Network& net, std::vector<std::uint8_t>& final, std::vector<std::uint32_t>& stack_table) {
     const std::uint8_t* p = pos_;
     const std::uint8_t* const end = end_;
     const std::uint64_t label_count = net.labels.size();
-    std::uint32_t* first_arc = net.first_arc.data();
-    Arc* const arcs = net.arcs.data();
-    const auto fail = [&](const char* message, std::int64_t value) {
-      pos_ = p;
-      error(message, "get_arc", value);
-    };
-    const auto out_of_bytes = [&]() {
-      pos_ = p;
-      end_of_file();
-    };
+    std::vector<std::uint32_t>& first_table = net.first_arc;
+    std::uint32_t* first = first_table.data();
+    std::size_t first_room = first_table.size();
+    std::uint32_t* stack = stack_table.data();
+    std::size_t stack_room = stack_table.size();
+    std::size_t depth = 1;
+    stack[0] = 0;
     std::size_t states = 1;
-    std::size_t arcs_read = 0;
-    stack.assign(1, 0);
-    while (!stack.empty()) {
-      const std::uint32_t current = stack.back();
-      if (p == end) out_of_bytes();
+    // Final marks wait in bits until the table is written: a byte store could
+    // be any object's to the compiler, which would then keep nothing in
+    // registers across it.
+    std::vector<std::uint64_t> final_bits((first_room + 63) / 64, 0);
+    std::uint64_t* bits = final_bits.data();
+    while (depth != 0) {
+      const std::uint32_t current = stack[depth - 1];
+      if (p == end) [[unlikely]] end_of_file_at(p);
       std::uint8_t b = *p++;
-      if (!(b & f::kArcStart)) fail("Bad arc", b);
-      const bool last = (b & f::kArcLast) != 0;
-      const std::uint8_t final_bit = (b & f::kArcFinal) ? 1 : 0;
+      if (!(b & f::kArcStart)) [[unlikely]] fail_at(p, "Bad arc", "get_arc", b);
+      const std::uint8_t head = b;
       std::uint64_t label = b & ((1u << f::kArcFirstLabelBits) - 1);
-      // Most labels take one byte more at most: no ceiling to mind there.
       if (b & f::kArcMore) {
-        if (p == end) out_of_bytes();
+        if (p == end) [[unlikely]] end_of_file_at(p);
         b = *p++;
         label = (label << 7) | (b & 0x7F);
         while (b & f::kArcMore) {
-          if (p == end) out_of_bytes();
+          if (p == end) [[unlikely]] end_of_file_at(p);
           b = *p++;
           label = push_bits(label, b);
         }
       }
-      if (label >= label_count) fail("Label out of range", static_cast<std::int64_t>(label));
-      if (states >= UINT32_MAX) {
-        pos_ = p;
-        error("Out of memory", step_, 0);
-      }
-      if (p == end) out_of_bytes();
-      std::uint32_t target;
-      bool made = false;
+      if (label >= label_count) [[unlikely]]
+        fail_at(p, "Label out of range", "get_arc", static_cast<std::int64_t>(label));
+      if (states >= UINT32_MAX) [[unlikely]] fail_at(p, "Out of memory", step_, 0);
+      if (p == end) [[unlikely]] end_of_file_at(p);
+      const bool last = (head & f::kArcLast) != 0;
+      bool made;
+      bool opened = false;
       if (*p & f::kArcStart) {
-        target = static_cast<std::uint32_t>(states);
         made = true;
-        if (last) stack.pop_back();
-        stack.push_back(target);
+        opened = true;
       } else {
         b = *p++;
         std::uint64_t n = b & 0x3F;
         if (b & 0x80) {
-          if (p == end) out_of_bytes();
+          if (p == end) [[unlikely]] end_of_file_at(p);
           b = *p++;
           n = (n << 7) | (b & 0x7F);
           while (b & 0x80) {
-            if (p == end) out_of_bytes();
+            if (p == end) [[unlikely]] end_of_file_at(p);
             b = *p++;
             n = push_bits(n, b);
           }
         }
-        if (n < states) {
-          target = static_cast<std::uint32_t>(n);
-        } else if (n == states) {
-          target = static_cast<std::uint32_t>(states);
-          made = true;
-        } else {
-          fail("no state at loc", static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
-        }
-        if (last) stack.pop_back();
+        if (n > states) [[unlikely]]
+          fail_at(p, "no state at loc", "get_arc", static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
+        made = n == states;
       }
       if (made) {
+        const auto target = static_cast<std::uint32_t>(states);
         ++states;
-        if constexpr (!kPlace) {
-          final.push_back(final_bit);
-          net.first_arc.push_back(0);
-          first_arc = net.first_arc.data();
+        if (states >= first_room) [[unlikely]] {
+          // Both tables grow together: the final marks have room for every
+          // state the first table has.
+          first = grow(first_table, states);
+          first_room = first_table.size();
+          final_bits.resize((first_room + 63) / 64, 0);
+          bits = final_bits.data();
         }
+        if (head & f::kArcFinal) bits[target / 64] |= std::uint64_t{1} << (target % 64);
+        if (opened) {
+          if (last) {
+            stack[depth - 1] = target;
+          } else {
+            if (depth == stack_room) [[unlikely]] {
+              stack = grow(stack_table, depth);
+              stack_room = stack_table.size();
+            }
+            stack[depth++] = target;
+          }
+        } else if (last) {
+          --depth;
+        }
+      } else if (last) {
+        --depth;
       }
-      if constexpr (kPlace) {
-        arcs[first_arc[current]++] = {static_cast<std::uint32_t>(label), target};
-      } else {
-        ++first_arc[current + 1];
-      }
-      ++arcs_read;
+      ++first[current + 1];
     }
     pos_ = p;
-    return arcs_read;
+    first_table.resize(states + 1);
+    final.resize(states);
+    for (std::size_t s = 1; s < states; ++s) final[s] = static_cast<std::uint8_t>((bits[s / 64] >> (s % 64)) & 1);
+    std::size_t arcs_read = 0;
+    for (std::size_t s = 1; s <= states; ++s) arcs_read += first[s];
+    return {arcs_read, states};
+  }
+
+  // Placing: reads the arcs counted, from `p`, again and stores each at
+  // place[s], which moves on by one.
+  static void place_arcs(const std::uint8_t* p, std::uint32_t* place, Arc* arcs, std::uint32_t* stack) {
+    std::size_t depth = 1;
+    stack[0] = 0;
+    std::uint32_t states = 1;
+    while (depth != 0) {
+      const std::uint32_t current = stack[depth - 1];
+      std::uint8_t b = *p++;
+      const std::uint8_t head = b;
+      std::uint64_t label = b & ((1u << f::kArcFirstLabelBits) - 1);
+      if (b & f::kArcMore) {
+        b = *p++;
+        label = (label << 7) | (b & 0x7F);
+        while (b & f::kArcMore) {
+          b = *p++;
+          label = push_bits(label, b);
+        }
+      }
+      const bool last = (head & f::kArcLast) != 0;
+      std::uint32_t target;
+      if (*p & f::kArcStart) {
+        target = states++;
+        if (last)
+          stack[depth - 1] = target;
+        else
+          stack[depth++] = target;
+      } else {
+        b = *p++;
+        std::uint64_t n = b & 0x3F;
+        if (b & 0x80) {
+          b = *p++;
+          n = (n << 7) | (b & 0x7F);
+          while (b & 0x80) {
+            b = *p++;
+            n = push_bits(n, b);
+          }
+        }
+        target = static_cast<std::uint32_t>(n);
+        if (target == states) ++states;
+        if (last) --depth;
+      }
+      arcs[place[current]++] = {static_cast<std::uint32_t>(label), target};
+    }
   }
 
   bool read_arcs(Network& net, std::int64_t state_count, std::int64_t arc_count, bool counts_checked) {
@@ -509,17 +588,19 @@ class Reader {
     first_arc.assign(2, 0);
     std::size_t arcs_read = 0;
     if (arc_count > 0) {
-      final.reserve(affordable(state_count));
-      first_arc.reserve(affordable(state_count) + 1);
-      std::vector<std::uint32_t> stack;
+      // The recorded count sizes the tables; a wrong one costs only growth.
+      first_arc.resize(std::max<std::size_t>(affordable(state_count) + 1, 2), 0);
+      std::vector<std::uint32_t> stack(64);
       const std::uint8_t* const arcs_start = pos_;
-      arcs_read = walk_arcs<false>(net, final, stack);
-      for (std::size_t s = 1; s < first_arc.size(); ++s) first_arc[s] += first_arc[s - 1];
+      const ArcCounts counted = count_arcs(net, final, stack);
+      arcs_read = counted.arcs;
+      final[0] = (net.flags & f::kFlagStartFinal) ? 1 : 0;
+      std::uint32_t* first = first_arc.data();
+      for (std::size_t s = 1; s <= counted.states; ++s) first[s] += first[s - 1];
       net.arcs.resize(arcs_read);
-      pos_ = arcs_start;
-      walk_arcs<true>(net, final, stack);
-      for (std::size_t s = first_arc.size() - 1; s > 0; --s) first_arc[s] = first_arc[s - 1];
-      first_arc[0] = 0;
+      place_arcs(arcs_start, first, net.arcs.data(), stack.data());
+      for (std::size_t s = counted.states; s > 0; --s) first[s] = first[s - 1];
+      first[0] = 0;
     }
     first_arc.shrink_to_fit();
     final.shrink_to_fit();

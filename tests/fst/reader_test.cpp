@@ -297,6 +297,45 @@ TEST(Reader, GathersTheArcsOfAStateSplitByTheStatesItMade) {
   EXPECT_EQ(to_att(describe(file->networks[0])), "0\t1\ta\ta\n0\t1\ta\ta\n1\t2\ta\ta\n2\n");
 }
 
+// Tables sized from the record's counts must grow when the arcs hold more:
+// a chain far deeper than any first guess, read once with its true counts and
+// once with counts of one state and one arc.
+TEST(Reader, ReadsNetworksLargerThanTheirRecordedCounts) {
+  constexpr int kStates = 300;
+  // State i makes state i + 1 with its first arc, whose arcs follow at once;
+  // its second, last arc goes back to state 0.  The deepest state is final.
+  std::string arcs;
+  for (int i = 0; i + 1 < kStates; ++i) arcs += bytes({i + 2 == kStates ? 0x50 : 0x40});
+  arcs += bytes({0x60, 0x00});
+  for (int i = 0; i + 1 < kStates; ++i) arcs += bytes({0x60, 0x00});
+  std::string want;
+  for (int i = 0; i + 1 < kStates; ++i)
+    want += std::to_string(i) + "\t" + std::to_string(i + 1) + "\ta\ta\n" + std::to_string(i) + "\t0\ta\ta\n";
+  want += std::to_string(kStates - 1) + "\t0\ta\ta\n" + std::to_string(kStates - 1) + "\n";
+
+  struct Case {
+    const char* name;
+    long long states, arcs;
+    std::string messages;
+  } cases[] = {
+      {"true counts", kStates, 2 * kStates - 1, ""},
+      {"counts of one", 1, 1,
+       "% Warning: arc count mismatch in 'GET_ARCS_AND_STATES' (" + std::to_string(2 - 2 * kStates) + ")\n" +
+           "% Warning: state count mismatch in 'GET_ARCS_AND_STATES' (" + std::to_string(1 - kStates) + ")\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Capture messages;
+    auto file = read_transducer(file_from_records(record(head(c.states, c.arcs) + arcs) + record(head(2, 1) + kOneArc), 2),
+                                {messages.stream()});
+    ASSERT_TRUE(file.has_value()) << messages.text();
+    EXPECT_EQ(messages.text(), c.messages);
+    ASSERT_EQ(file->networks.size(), 2u);
+    EXPECT_EQ(to_att(describe(file->networks[0])), c.messages.empty() ? want : "");
+    EXPECT_EQ(to_att(describe(file->networks[1])), "0\t1\ta\ta\n1\n");
+  }
+}
+
 TEST(Reader, StopsAtARecordWithoutStates) {
   Capture messages;
   const std::string good = record(head(2, 1) + kOneArc);

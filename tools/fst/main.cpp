@@ -24,6 +24,7 @@
 #include "fst/lookup.h"
 #include "fst/reader.h"
 #include "fst/writer.h"
+#include "platform/huge_heap.h"
 
 namespace {
 
@@ -257,6 +258,7 @@ int convert(const std::string& layout_name, const std::string& in, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+  tolmeda::platform::use_huge_pages_for_heap();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(kUsage, stdout);
