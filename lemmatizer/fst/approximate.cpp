@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <unordered_map>
 
 #include "lookup.h"
@@ -341,6 +342,10 @@ struct NearWords::Tables {
         if (reader.feed(b, pending, c)) char_pool.push_back(c);
       }
       info.char_count = static_cast<std::uint32_t>(char_pool.size() - info.chars_begin);
+      for (std::uint32_t i = info.chars_begin; i < char_pool.size(); ++i) {
+        const auto [known, added] = id_of.try_emplace(char_pool[i], static_cast<std::uint32_t>(id_of.size()));
+        char_ids.push_back(known->second);
+      }
       if (info.char_count > 0) info.first = mask(char_pool[info.chars_begin]);
       info.trailing = pending;
       info.plain = static_cast<std::uint8_t>(std::min(plain, 254u));
@@ -433,6 +438,8 @@ struct NearWords::Tables {
   std::vector<LabelInfo> labels;
   std::string text_pool;
   std::vector<Char> char_pool;
+  std::vector<std::uint32_t> char_ids;               // by char_pool entry: the number of its character
+  std::unordered_map<Char, std::uint32_t> id_of;   // the characters labels spell, numbered
   bool reach_made = false;
   std::vector<std::uint8_t> min_rest;  // by state
   std::vector<std::uint64_t> reach;    // by state
@@ -451,6 +458,97 @@ struct NearWords::Walked {
 namespace {
 
 using Tables = NearWords::Tables;
+
+// The rows of edit distances as Rows keeps them, but only their band: cell d
+// of row i is the distance to the prefix of i - edits + d characters, and
+// the letters of the word equal to a character are found as a bit set, so
+// that a step is a few operations a cell.
+class Band {
+ public:
+  Band(const std::vector<Char>& word, int edits)
+      : word_(word), n_(static_cast<int>(word.size())), k_(edits), width_(2 * edits + 1) {
+    const std::size_t max_depth = word.size() + static_cast<std::size_t>(kMaxApproximateEdits) + 2;
+    cells_.assign(max_depth * static_cast<std::size_t>(width_), static_cast<std::uint8_t>(k_ + 1));
+    same_.assign(max_depth, 0);
+    chars_.assign(max_depth, 0);
+    for (int d = 0; d < width_; ++d) {
+      const int j = d - k_;
+      if (j >= 0 && j <= n_) cells_[static_cast<std::size_t>(d)] = static_cast<std::uint8_t>(j);
+    }
+  }
+
+  std::size_t depth_limit() const { return same_.size(); }
+
+  // The distance to the prefix of j characters, j within the band of `depth`.
+  std::uint8_t at(std::size_t depth, std::size_t j) const {
+    return cells_[depth * static_cast<std::size_t>(width_) + (j + static_cast<std::size_t>(k_) - depth)];
+  }
+
+  // Positions of the word (bits) holding `c`.
+  std::uint64_t same_as(Char c) const {
+    std::uint64_t bits = 0;
+    for (int p = 0; p < n_; ++p)
+      if (word_[static_cast<std::size_t>(p)] == c) bits |= std::uint64_t{1} << p;
+    return bits;
+  }
+
+  // Row depth + 1 from the rows above, `c` (whose positions are `same`) the
+  // character at depth + 1; returns the row's smallest distance.
+  std::uint8_t step(std::size_t depth, Char c, std::uint64_t same) {
+    const std::size_t i = depth + 1;
+    const int beyond = k_ + 1;
+    const std::uint8_t* above = &cells_[depth * static_cast<std::size_t>(width_)];
+    std::uint8_t* out = &cells_[i * static_cast<std::size_t>(width_)];
+    chars_[i] = c;
+    same_[i] = same;
+    const bool swap = depth >= 1;
+    const std::uint8_t* two_above = swap ? above - width_ : nullptr;
+    // Swaps: the character before is the word's letter at j - 1 and this one
+    // the letter at j - 2 (two different letters).
+    const std::uint64_t swapped = swap && c != chars_[depth] ? (same_[depth] >> 1) & same : 0;
+    const int first_j = static_cast<int>(i) - k_;
+    int least = beyond;
+    int left = beyond;
+    for (int d = 0; d < width_; ++d) {
+      const int j = first_j + d;
+      int v = beyond;
+      if (j >= 0 && j <= n_) {
+        const int up = d + 1 < width_ ? above[d + 1] : beyond;
+        v = std::min(up, left) + 1;
+        const int match = j >= 1 && ((same >> (j - 1)) & 1) ? 0 : 1;
+        v = std::min(v, above[d] + match);
+        if (j >= 2 && ((swapped >> (j - 2)) & 1)) v = std::min(v, two_above[d] + 1);
+        v = std::min(v, beyond);
+      }
+      out[d] = static_cast<std::uint8_t>(v);
+      left = v;
+      least = std::min(least, v);
+    }
+    return static_cast<std::uint8_t>(least);
+  }
+
+  // The distance of the text spelled to the whole word, edits + 1 or more
+  // when it is further.
+  std::uint8_t distance(std::size_t depth) const {
+    return static_cast<int>(depth) + k_ < n_ ? 255 : at(depth, static_cast<std::size_t>(n_));
+  }
+
+  std::uint8_t distance_with_lone(std::size_t depth, std::uint8_t pending) {
+    if (depth + 1 >= depth_limit()) return 255;
+    const Char c = CharReader::lone(pending);
+    step(depth, c, same_as(c));
+    return distance(depth + 1);
+  }
+
+ private:
+  const std::vector<Char>& word_;
+  int n_;
+  int k_;
+  int width_;
+  std::vector<std::uint8_t> cells_;
+  std::vector<std::uint64_t> same_;  // by depth: positions of the word holding its character
+  std::vector<Char> chars_;          // by depth: the character spelled there
+};
 
 struct FastFrame {
   std::uint32_t state;
@@ -472,7 +570,19 @@ class FastWalk {
   FastWalk(const Tables& tables, const std::vector<Char>& word, int edits)
       : t_(tables), net_(tables.net), word_(word), n_(word.size()), edits_(static_cast<std::uint8_t>(edits)),
         rows_(word, edits) {
-    for (const Char c : word) word_masks_.push_back(t_.mask(c));
+    // The word's letters in the network's character list, for their positions.
+    same_by_id_.assign(t_.id_of.size(), 0);
+    for (std::size_t p = 0; p < word.size(); ++p) {
+      const auto known = t_.id_of.find(word[p]);
+      if (known != t_.id_of.end()) same_by_id_[known->second] |= std::uint64_t{1} << p;
+    }
+    for (std::size_t p = 0; p < word.size(); ++p) {
+      const std::uint64_t mask = t_.mask(word[p]);
+      word_masks_.push_back(mask);
+      auto same = std::find_if(letters_.begin(), letters_.end(), [&](const Letter& l) { return l.mask == mask; });
+      if (same == letters_.end()) same = letters_.insert(letters_.end(), {mask, 0});
+      same->positions |= std::uint64_t{1} << p;
+    }
     least_.assign(rows_.depth_limit(), 0);
   }
 
@@ -512,7 +622,7 @@ class FastWalk {
  private:
   bool step(std::uint32_t& depth, Char c) {
     if (depth + 1 >= rows_.depth_limit()) return false;
-    const std::uint8_t least = rows_.step(depth, c);
+    const std::uint8_t least = rows_.step(depth, c, rows_.same_as(c));
     if (least > edits_) return false;
     least_[++depth] = least;
     return true;
@@ -521,8 +631,13 @@ class FastWalk {
   // A label read from no waiting byte: its characters are known beforehand.
   bool spell_plain(const Tables::LabelInfo& label, std::uint32_t& depth, std::uint8_t& pending) {
     const Char* c = &t_.char_pool[label.chars_begin];
-    for (std::uint32_t i = 0; i < label.char_count; ++i)
-      if (!step(depth, c[i])) return false;
+    const std::uint32_t* id = &t_.char_ids[label.chars_begin];
+    for (std::uint32_t i = 0; i < label.char_count; ++i) {
+      if (depth + 1 >= rows_.depth_limit()) return false;
+      const std::uint8_t least = rows_.step(depth, c[i], same_by_id_[id[i]]);
+      if (least > edits_) return false;
+      least_[++depth] = least;
+    }
     pending = label.trailing;
     return true;
   }
@@ -547,20 +662,19 @@ class FastWalk {
     const std::uint8_t rest = t_.min_rest[state];
     if (rest == Tables::kFar) return false;
     const std::uint64_t reach = t_.reach[state];
-    const std::uint8_t* row = rows_.row(depth);
+    // Positions of the word whose letter cannot come any more.
+    std::uint64_t missing = 0;
+    for (const Letter& letter : letters_)
+      if ((letter.mask & reach) == 0) missing |= letter.positions;
     const std::size_t lo = depth > edits_ ? depth - edits_ : 0;
     const std::size_t hi = std::min<std::size_t>(n_, depth + edits_);
-    // Letters missing from position p on, counted from the end.
-    int missing = 0;
-    std::size_t counted = n_;  // positions counted: [counted, n_)
-    for (std::size_t j = hi + 1; j-- > lo;) {
-      if (row[j] > edits_) continue;
-      while (counted > j + 1) {
-        --counted;
-        missing += (word_masks_[counted] & reach) == 0;
-      }
+    for (std::size_t j = lo; j <= hi; ++j) {
+      const int here = rows_.at(depth, j);
+      if (here > edits_) continue;
       const int longer = static_cast<int>(rest) - static_cast<int>(n_ - j);
-      if (row[j] + std::max(missing, longer) <= edits_) return true;
+      if (here + longer > edits_) continue;
+      const std::uint64_t after = j + 1 < 64 ? missing >> (j + 1) : 0;
+      if (after == 0 || here + std::popcount(after) <= edits_) return true;
     }
     return false;
   }
@@ -593,8 +707,15 @@ class FastWalk {
   const std::vector<Char>& word_;
   std::size_t n_;
   std::uint8_t edits_;
-  Rows rows_;
+  Band rows_;
+  std::vector<std::uint64_t> same_by_id_;  // by character number of the network: its positions in the word
+  // The word's letters by mask, with the positions (bits) where each stands.
+  struct Letter {
+    std::uint64_t mask;
+    std::uint64_t positions;
+  };
   std::vector<std::uint64_t> word_masks_;
+  std::vector<Letter> letters_;
   std::vector<std::uint8_t> least_;  // by depth: the smallest distance of the row on the current path
   Found found_;
 };
