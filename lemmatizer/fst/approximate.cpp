@@ -365,6 +365,41 @@ struct NearWords::Tables {
   void make_reach() {
     if (reach_made) return;
     reach_made = true;
+    if (!sweep_reach()) spread_reach();
+  }
+
+  // States are mostly numbered before the states their arcs lead to, so a
+  // few sweeps from the last state back settle both tables.  False when they
+  // do not: spread_reach does it then, whatever the numbering.
+  bool sweep_reach() {
+    const std::size_t states = net.final.size();
+    min_rest.assign(states, kFar);
+    reach.assign(states, 0);
+    for (int sweep = 0; sweep < 8; ++sweep) {
+      bool changed = false;
+      for (std::size_t s = states; s-- > 0;) {
+        unsigned rest = net.final[s] ? 0 : min_rest[s];
+        std::uint64_t bytes = reach[s];
+        for (std::uint32_t a = net.first_arc[s]; a < net.first_arc[s + 1]; ++a) {
+          const Arc& arc = net.arcs[a];
+          const LabelInfo& label = labels[arc.label];
+          if (!label.usable) continue;
+          if (min_rest[arc.target] != kFar) rest = std::min(rest, min_rest[arc.target] + unsigned{label.plain});
+          bytes |= reach[arc.target] | label.bytes;
+        }
+        rest = std::min(rest, unsigned{kFar} - 1);
+        if (rest < min_rest[s] || bytes != reach[s]) {
+          changed = true;
+          min_rest[s] = static_cast<std::uint8_t>(std::min<unsigned>(rest, min_rest[s]));
+          reach[s] = bytes;
+        }
+      }
+      if (!changed) return true;
+    }
+    return false;
+  }
+
+  void spread_reach() {
     const std::size_t states = net.final.size();
     // Arcs by target, usable ones only: the walk never takes the others.
     std::vector<std::uint32_t> first_in(states + 1, 0);

@@ -256,6 +256,26 @@ TEST_F(ApproximateTest, TheWalkWithTablesFindsWhatThePlainWalkFinds) {
   EXPECT_GT(compared, 2000) << "too few searches ended within the budget to compare";
 }
 
+TEST_F(ApproximateTest, StatesThatReachTheEndOnlyThroughLowerStates) {
+  // A chain out and a chain back to the final start state: what a state can
+  // still reach comes from states numbered before it, which a quick pass over
+  // the states from the last one does not settle; the words found must not
+  // suffer for it.
+  std::string lines;
+  for (int s = 0; s < 12; ++s) lines += std::to_string(s) + " " + std::to_string(s + 1) + " a\n";
+  for (int s = 12; s > 0; --s) lines += std::to_string(s) + " " + std::to_string(s - 1) + (s % 3 ? " b\n" : " c\n");
+  lines += "0\n";
+  const Network& ladder = load(lines);
+  ApproximateOptions options;
+  options.max_results = 100;
+  for (const char* word : {"abb", "aabc", "aaabcbb", "aaaabcbbcb", "aaaaaaabbcbbcbbcb", "ab", "b"}) {
+    SCOPED_TRACE(word);
+    const ApproximateResult plain = near_words_plain(ladder, word, options);
+    ASSERT_FALSE(plain.budget_exhausted);
+    EXPECT_EQ(near_words(ladder, word, options).words, plain.words);
+  }
+}
+
 TEST_F(ApproximateTest, AWalkCutByTheBudgetEndsAsThePlainWalkDoes) {
   // Every budget up to the whole walk: where the walk with tables runs out,
   // the answer is the plain walk's, cut at the same step.
