@@ -360,8 +360,7 @@ struct NearWords::Tables {
   std::uint64_t mask(Char c) const { return (c & 0xFF) == 0 ? kAny : bit_of(static_cast<std::uint8_t>(c & 0xFF)); }
 
   // What each state can still reach: the fewest characters to a final state
-  // and the bytes on the way there.  Made on the first search: a process
-  // that never searches never pays for it.
+  // and the bytes on the way there.
   void make_reach() {
     if (reach_made) return;
     reach_made = true;
@@ -375,7 +374,7 @@ struct NearWords::Tables {
     const std::size_t states = net.final.size();
     min_rest.assign(states, kFar);
     reach.assign(states, 0);
-    for (int sweep = 0; sweep < 8; ++sweep) {
+    for (int sweep = 0; sweep < 4; ++sweep) {
       bool changed = false;
       for (std::size_t s = states; s-- > 0;) {
         unsigned rest = net.final[s] ? 0 : min_rest[s];
@@ -479,6 +478,9 @@ struct NearWords::Tables {
   std::vector<std::uint8_t> min_rest;  // by state
   std::vector<std::uint64_t> reach;    // by state
 };
+
+// Searches made without the tables of what states can reach (see find).
+constexpr std::uint64_t kSearchesBeforeReach = 16;
 
 // The last word's walk.
 struct NearWords::Walked {
@@ -694,6 +696,7 @@ class FastWalk {
   // must still spell beyond the word's length.  (The letter right after the
   // prefix is left out of the count: a swap may have spelled it already.)
   bool promising(std::uint32_t state, std::uint32_t depth) const {
+    if (!t_.reach_made) return true;
     const std::uint8_t rest = t_.min_rest[state];
     if (rest == Tables::kFar) return false;
     const std::uint64_t reach = t_.reach[state];
@@ -780,7 +783,10 @@ ApproximateResult NearWords::find(std::string_view word, const ApproximateOption
   if (!same) {
     const std::vector<Char> chars = read_word(tables_->reader, word);
     if (chars.empty()) return result;
-    tables_->make_reach();
+    // What states can reach costs a pass over the whole network, which a
+    // process asking for the near words of one word or two would not win
+    // back: it is made once searches come in numbers.
+    if (++searches_ >= kSearchesBeforeReach) tables_->make_reach();
     auto walked = std::make_unique<Walked>();
     walked->word = word;
     walked->edits = options.max_edits;

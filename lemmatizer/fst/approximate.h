@@ -76,8 +76,8 @@ ApproximateResult near_words(const Network& net, std::string_view word, const Ap
 ApproximateResult near_words_plain(const Network& net, std::string_view word, const ApproximateOptions& options = {});
 
 // Near-word searches on one network, sharing what does not depend on the
-// word: the characters each label spells and, made on the first search, what
-// each state can still reach (the fewest characters to a final state and the
+// word: the characters each label spells and, made once searches come in
+// numbers, what each state can still reach (the fewest characters to a final state and the
 // bytes on the way), so that a branch that cannot end near the word is left
 // early.  One walk at the largest edit count finds the words of every
 // distance at once; the last word's walk is kept, so that asking again for
@@ -104,6 +104,7 @@ class NearWords {
   struct Walked;
   std::unique_ptr<Tables> tables_;
   std::unique_ptr<Walked> last_;
+  std::uint64_t searches_ = 0;
 };
 
 }  // namespace vastrel::fst

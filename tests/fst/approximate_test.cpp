@@ -218,10 +218,11 @@ std::string random_word(std::mt19937& rng) {
 }
 
 TEST_F(ApproximateTest, TheWalkWithTablesFindsWhatThePlainWalkFinds) {
-  // Whenever the plain walk is not cut, both give the same words, edits,
-  // readings and order, for every edit count and number asked; and a
-  // NearWords asked again for the same word (its walk kept) answers as a
-  // fresh search would.
+  // Whenever the plain walk is not cut, the others give the same words,
+  // edits, readings and order, for every edit count and number asked: a
+  // one-off search, and a NearWords kept for the network (asked again for
+  // the same word, it answers from the walk it kept; after some searches it
+  // leaves states by what they can reach).
   std::mt19937 rng(20261217);
   ApproximateOptions options;
   options.joining_bytes = "4";
@@ -244,11 +245,12 @@ TEST_F(ApproximateTest, TheWalkWithTablesFindsWhatThePlainWalkFinds) {
           const ApproximateResult plain = near_words_plain(lexicon, word, options);
           const ApproximateResult fresh = near_words(lexicon, word, options);
           const ApproximateResult again = kept.find(word, options);
-          EXPECT_EQ(again.words, fresh.words);
           if (plain.budget_exhausted) continue;
           ++compared;
           EXPECT_EQ(fresh.words, plain.words);
           EXPECT_FALSE(fresh.budget_exhausted);
+          EXPECT_EQ(again.words, plain.words);
+          EXPECT_FALSE(again.budget_exhausted);
         }
       }
     }
@@ -268,12 +270,15 @@ TEST_F(ApproximateTest, StatesThatReachTheEndOnlyThroughLowerStates) {
   const Network& ladder = load(lines);
   ApproximateOptions options;
   options.max_results = 100;
-  for (const char* word : {"abb", "aabc", "aaabcbb", "aaaabcbbcb", "aaaaaaabbcbbcbbcb", "ab", "b"}) {
-    SCOPED_TRACE(word);
-    const ApproximateResult plain = near_words_plain(ladder, word, options);
-    ASSERT_FALSE(plain.budget_exhausted);
-    EXPECT_EQ(near_words(ladder, word, options).words, plain.words);
-  }
+  NearWords kept(ladder, options);  // asked often enough to make its tables
+  for (const int edits : {1, 2, 3, 2, 1})
+    for (const char* word : {"abb", "aabc", "aaabcbb", "aaaabcbbcb", "aaaaaaabbcbbcbbcb", "ab", "b"}) {
+      SCOPED_TRACE(std::string(word) + ", edits " + std::to_string(edits));
+      options.max_edits = edits;
+      const ApproximateResult plain = near_words_plain(ladder, word, options);
+      ASSERT_FALSE(plain.budget_exhausted);
+      EXPECT_EQ(kept.find(word, options).words, plain.words);
+    }
 }
 
 TEST_F(ApproximateTest, AWalkCutByTheBudgetEndsAsThePlainWalkDoes) {
