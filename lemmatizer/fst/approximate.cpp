@@ -667,8 +667,8 @@ class FastWalk {
 
   // A label read from no waiting byte: its characters are known beforehand.
   bool spell_plain(const Tables::LabelInfo& label, std::uint32_t& depth, std::uint8_t& pending) {
-    const Char* c = &t_.char_pool[label.chars_begin];
-    const std::uint32_t* id = &t_.char_ids[label.chars_begin];
+    const Char* c = t_.char_pool.data() + label.chars_begin;
+    const std::uint32_t* id = t_.char_ids.data() + label.chars_begin;
     for (std::uint32_t i = 0; i < label.char_count; ++i) {
       if (depth + 1 >= rows_.depth_limit()) return false;
       const std::uint8_t least = rows_.step(depth, c[i], same_by_id_[id[i]]);
