@@ -27,27 +27,46 @@ constexpr std::size_t kNearWordsAsked = 3 * kMaxSuggestions;
 constexpr char kJoiningBytes[] = "2345";
 constexpr char kCapitalMark[] = "9";
 
-// The lemmatizers' transducers, read once per process (a batch of words asks
-// again and again).  The lemmatizer libraries report a file that does not
-// read; its messages are not repeated here.
-const fst::Network* transducer(std::int32_t language) {
+// How near words are read in the letter code, in small letters: "2" to "5"
+// make one letter with the letter after them, "9" marks a capital.
+fst::ApproximateOptions letter_code_options() {
+  fst::ApproximateOptions options;
+  options.side = fst::Side::kLower;  // the analyser's surface side: word forms
+  options.max_edits = 2;
+  options.joining_bytes = kJoiningBytes;
+  options.ignored_bytes = kCapitalMark;
+  return options;
+}
+
+// A lemmatizer's transducer and its near-word tables, read once per process
+// and language (a batch of words asks again and again).
+struct Transducer {
+  std::unique_ptr<fst::NetworkSet> set;
+  std::unique_ptr<fst::NearWords> near;
+};
+
+// The near-word search on the transducer of `language`, or nullptr when it
+// does not read.  The lemmatizer libraries report a file that does not read;
+// its messages are not repeated here.
+fst::NearWords* near_words_of(std::int32_t language) {
   static fst::Kit kit;
-  static std::map<bool, std::unique_ptr<fst::NetworkSet>> sets;
+  static std::map<bool, Transducer> transducers;
   const bool basque = quorvane::core::is_basque(language);
-  const auto known = sets.find(basque);
-  if (known != sets.end()) return known->second ? &known->second->lookup : nullptr;
+  const auto known = transducers.find(basque);
+  if (known != transducers.end()) return known->second.near.get();
   kit.initialise();
   std::FILE* quiet = std::fopen("/dev/null", "w");
   kit.set_streams(quiet ? quiet : stderr, quiet ? quiet : stdout);
   const std::string path = quorvane::core::addin_folder() + "/" +
                            (basque ? quorvane::core::kBasqueTransducer : quorvane::core::kFrenchTransducer);
-  std::unique_ptr<fst::NetworkSet> set;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) set = kit.load_for_lookup(file);  // closes the file
+  Transducer read;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) read.set = kit.load_for_lookup(file);  // closes the file
   kit.set_streams(stderr, stdout);
   if (quiet) std::fclose(quiet);
-  auto& slot = sets[basque];
-  slot = std::move(set);
-  return slot ? &slot->lookup : nullptr;
+  if (read.set) read.near = std::make_unique<fst::NearWords>(read.set->lookup, letter_code_options());
+  Transducer& slot = transducers[basque];
+  slot = std::move(read);
+  return slot.near.get();
 }
 
 }  // namespace
@@ -55,20 +74,14 @@ const fst::Network* transducer(std::int32_t language) {
 Suggestions suggest(std::string_view word, std::int32_t language,
                     const std::function<bool(const std::string& word)>& has_entry) {
   Suggestions out;
-  const fst::Network* network = transducer(language);
-  if (network == nullptr) return out;
-  fst::ApproximateOptions options;
-  options.side = fst::Side::kLower;  // the analyser's surface side: word forms
-  options.max_edits = 2;
-  options.joining_bytes = kJoiningBytes;
-  options.ignored_bytes = kCapitalMark;
+  fst::NearWords* near_words = near_words_of(language);
+  if (near_words == nullptr) return out;
   // The lemmatizers are asked in the letter code, in small letters.
   const std::string coded = quorvane::core::encode_word(platform::to_lower(word));
   // The first five near words are usually all known to the dictionary; when
-  // some are not, more are asked for.
+  // some are not, more are asked for (the walk of the first ask is kept).
   for (const std::size_t asked : {kMaxSuggestions, kNearWordsAsked}) {
-    options.max_results = asked;
-    const fst::ApproximateResult near = fst::near_words(*network, coded, options);
+    const fst::ApproximateResult near = near_words->find(coded, asked);
     out.cut = near.budget_exhausted;
     out.words.clear();
     for (const fst::NearWord& found : near.words) {

@@ -124,6 +124,9 @@ int main(int argc, char** argv) {
   ApproximateOptions options;
   options.joining_bytes = kJoining;
   options.ignored_bytes = kIgnored;
+  // As the command does: one search kept for the whole run (its tables are
+  // made on the first word, which is timed with the others).
+  NearWords near(set->lookup, options);
   std::size_t tried = 0;
   std::size_t hits = 0;
   std::size_t cut = 0;
@@ -158,7 +161,7 @@ int main(int argc, char** argv) {
     if (known(typo) || known("9" + typo)) continue;
 
     const double start = cpu_micros();
-    const ApproximateResult result = near_words(set->lookup, typo, options);
+    const ApproximateResult result = near.find(typo, options);
     micros.push_back(cpu_micros() - start);
     visits += result.visits;
     ++tried;

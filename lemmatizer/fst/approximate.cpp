@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <unordered_map>
 
 #include "lookup.h"
@@ -31,6 +32,8 @@ class CharReader {
     pending = 0;
     return true;
   }
+  bool ignored(std::uint8_t byte) const { return kind_[byte] == kIgnored; }
+  bool joining(std::uint8_t byte) const { return kind_[byte] == kJoining; }
   // A joining byte at the end of a text is a character of its own.
   static Char lone(std::uint8_t pending) { return static_cast<Char>(pending << 8); }
 
@@ -47,56 +50,21 @@ struct Frame {
   std::uint8_t pending;     // a joining byte not yet completed
 };
 
-class Walk {
+// The rows of edit distances along the current path: row d holds the
+// distances of the first d characters spelled to every prefix of the word,
+// each capped at edits + 1.  Only a band of each row is kept up to date.
+class Rows {
  public:
-  Walk(const Network& net, const std::vector<Char>& word, const ApproximateOptions& options)
-      : net_(net), word_(word), reader_(options), n_(word.size()) {
+  Rows(const std::vector<Char>& word, int edits) : word_(word), n_(word.size()), edits_(static_cast<std::uint8_t>(edits)) {
     const std::size_t max_depth = n_ + static_cast<std::size_t>(kMaxApproximateEdits) + 2;
     rows_.resize(max_depth * (n_ + 1));
     chars_.resize(max_depth);
     for (std::size_t j = 0; j <= n_; ++j) rows_[j] = static_cast<std::uint8_t>(j);
-    texts_.reserve(net.labels.size());
-    for (const Label& label : net.labels) {
-      const SymbolId s = label.on(options.side);
-      usable_.push_back(s != kOther && s >= 0);
-      texts_.push_back(s == kEpsilon || s < 0 || s == kOther ? std::string() : symbols().text(s));
-    }
   }
 
-  // Walks once with at most `edits` edits; returns false when the budget ran out.
-  bool run(int edits, std::uint64_t& visits, std::uint64_t budget) {
-    edits_ = static_cast<std::uint8_t>(edits);
-    found_.clear();
-    index_.clear();
-    std::string text;
-    std::vector<Frame> stack;
-    if (!enter(0, 0, 0, 0, text, stack, visits, budget)) return false;
-    while (!stack.empty()) {
-      Frame& frame = stack.back();
-      if (frame.next_arc == net_.first_arc[frame.state + 1]) {
-        stack.pop_back();
-        continue;
-      }
-      const Arc& arc = net_.arcs[frame.next_arc++];
-      if (++visits > budget) return false;
-      if (!usable_[arc.label]) continue;
-      text.resize(frame.text_size);
-      std::uint32_t depth = frame.depth;
-      std::uint8_t pending = frame.pending;
-      if (!spell(texts_[arc.label], depth, pending)) continue;
-      text += texts_[arc.label];
-      if (stack.size() >= kPathLimit) continue;
-      if (!enter(arc.target, depth, static_cast<std::uint32_t>(text.size()), pending, text, stack, visits, budget))
-        return false;
-    }
-    return true;
-  }
-
-  std::vector<NearWord>& found() { return found_; }
-
- private:
+  void set_edits(int edits) { edits_ = static_cast<std::uint8_t>(edits); }
+  std::size_t depth_limit() const { return chars_.size(); }
   const std::uint8_t* row(std::size_t depth) const { return &rows_[depth * (n_ + 1)]; }
-  std::uint8_t* row(std::size_t depth) { return &rows_[depth * (n_ + 1)]; }
 
   // The row of depth + 1 from the rows above it, the character at depth + 1
   // being `c`; returns the row's smallest distance.  Only the band of
@@ -141,13 +109,94 @@ class Walk {
   // when it is further.
   std::uint8_t distance(std::size_t depth) const { return depth + edits_ < n_ ? 255 : row(depth)[n_]; }
 
+  // The distance of a text whose last character is a lone joining byte.
+  std::uint8_t distance_with_lone(std::size_t depth, std::uint8_t pending) {
+    if (depth + 1 >= chars_.size()) return 255;
+    step(depth, CharReader::lone(pending));
+    return distance(depth + 1);
+  }
+
+ private:
+  std::uint8_t* row(std::size_t depth) { return &rows_[depth * (n_ + 1)]; }
+
+  const std::vector<Char>& word_;
+  std::size_t n_;
+  std::uint8_t edits_;
+  std::vector<std::uint8_t> rows_;
+  std::vector<Char> chars_;  // chars_[d]: the d-th character spelled (from 1)
+};
+
+// Notes the texts found and how many paths spell each.
+class Found {
+ public:
+  void clear() {
+    words_.clear();
+    index_.clear();
+  }
+  void note(const std::string& text, std::uint8_t distance) {
+    const auto [it, added] = index_.try_emplace(text, words_.size());
+    if (added) words_.push_back({text, distance, 0});
+    ++words_[it->second].readings;
+  }
+  std::vector<NearWord>& words() { return words_; }
+
+ private:
+  std::vector<NearWord> words_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+// One walk per edit count, every arc tried: the simple form of the search.
+class PlainWalk {
+ public:
+  PlainWalk(const Network& net, const std::vector<Char>& word, const ApproximateOptions& options)
+      : net_(net), reader_(options), rows_(word, 1) {
+    texts_.reserve(net.labels.size());
+    for (const Label& label : net.labels) {
+      const SymbolId s = label.on(options.side);
+      usable_.push_back(s != kOther && s >= 0);
+      texts_.push_back(s == kEpsilon || s < 0 || s == kOther ? std::string() : symbols().text(s));
+    }
+  }
+
+  // Walks once with at most `edits` edits; returns false when the budget ran out.
+  bool run(int edits, std::uint64_t& visits, std::uint64_t budget) {
+    edits_ = static_cast<std::uint8_t>(edits);
+    rows_.set_edits(edits);
+    found_.clear();
+    std::string text;
+    std::vector<Frame> stack;
+    if (!enter(0, 0, 0, 0, text, stack, visits, budget)) return false;
+    while (!stack.empty()) {
+      Frame& frame = stack.back();
+      if (frame.next_arc == net_.first_arc[frame.state + 1]) {
+        stack.pop_back();
+        continue;
+      }
+      const Arc& arc = net_.arcs[frame.next_arc++];
+      if (++visits > budget) return false;
+      if (!usable_[arc.label]) continue;
+      text.resize(frame.text_size);
+      std::uint32_t depth = frame.depth;
+      std::uint8_t pending = frame.pending;
+      if (!spell(texts_[arc.label], depth, pending)) continue;
+      text += texts_[arc.label];
+      if (stack.size() >= kPathLimit) continue;
+      if (!enter(arc.target, depth, static_cast<std::uint32_t>(text.size()), pending, text, stack, visits, budget))
+        return false;
+    }
+    return true;
+  }
+
+  std::vector<NearWord>& found() { return found_.words(); }
+
+ private:
   // Spells a label's text after `depth` characters; false when no prefix of
   // the word is within reach any more.
   bool spell(const std::string& label_text, std::uint32_t& depth, std::uint8_t& pending) {
     for (const char byte : label_text) {
       Char c = 0;
       if (!reader_.feed(static_cast<std::uint8_t>(byte), pending, c)) continue;
-      if (depth + 1 >= chars_.size() || step(depth, c) > edits_) return false;
+      if (depth + 1 >= rows_.depth_limit() || rows_.step(depth, c) > edits_) return false;
       ++depth;
     }
     return true;
@@ -157,48 +206,30 @@ class Walk {
              const std::string& text, std::vector<Frame>& stack, std::uint64_t& visits, std::uint64_t budget) {
     if (++visits > budget) return false;
     if (net_.final[state]) {
-      std::uint8_t edits = distance(depth);
-      if (pending != 0) {
-        // The text ends in a joining byte: that byte is its last character.
-        edits = 255;
-        if (depth + 1 < chars_.size()) {
-          step(depth, CharReader::lone(pending));
-          edits = distance(depth + 1);
-        }
-      }
-      if (edits >= 1 && edits <= edits_) note(text, edits);
+      // A text ending in a joining byte has that byte as its last character.
+      const std::uint8_t edits = pending != 0 ? rows_.distance_with_lone(depth, pending) : rows_.distance(depth);
+      if (edits >= 1 && edits <= edits_) found_.note(text, edits);
     }
     stack.push_back({state, net_.first_arc[state], depth, text_size, pending});
     return true;
   }
 
-  void note(const std::string& text, std::uint8_t distance) {
-    const auto [it, added] = index_.try_emplace(text, found_.size());
-    if (added) found_.push_back({text, distance, 0});
-    ++found_[it->second].readings;
-  }
-
   const Network& net_;
-  const std::vector<Char>& word_;
   CharReader reader_;
-  std::size_t n_;
+  Rows rows_;
   std::uint8_t edits_ = 0;
-  std::vector<std::uint8_t> rows_;    // row d: distances of the d characters spelled to each prefix of the word
-  std::vector<Char> chars_;           // chars_[d]: the d-th character spelled (from 1)
   std::vector<std::string> texts_;    // by label: the text of its symbol on the side
   std::vector<std::uint8_t> usable_;  // by label: false for "**OTHER**", which spells no known character
-  std::vector<NearWord> found_;
-  std::unordered_map<std::string, std::size_t> index_;
+  Found found_;
 };
 
-}  // namespace
+bool walkable(const Network& net, const ApproximateOptions& options) {
+  return !net.compacted && options.max_edits >= 1 && options.max_edits <= kMaxApproximateEdits &&
+         options.max_results != 0 && !net.final.empty() && net.first_arc.size() == net.final.size() + 1;
+}
 
-ApproximateResult near_words(const Network& net, std::string_view word, const ApproximateOptions& options) {
-  ApproximateResult result;
-  if (net.compacted || options.max_edits < 1 || options.max_edits > kMaxApproximateEdits || options.max_results == 0 ||
-      net.final.empty() || net.first_arc.size() != net.final.size() + 1)
-    return result;
-  const CharReader reader(options);
+// The word cut into characters; empty when it has none or too many.
+std::vector<Char> read_word(const CharReader& reader, std::string_view word) {
   std::vector<Char> chars;
   std::uint8_t pending = 0;
   for (const char byte : word) {
@@ -206,9 +237,28 @@ ApproximateResult near_words(const Network& net, std::string_view word, const Ap
     if (reader.feed(static_cast<std::uint8_t>(byte), pending, c)) chars.push_back(c);
   }
   if (pending != 0) chars.push_back(CharReader::lone(pending));
-  if (chars.empty() || chars.size() > kMaxApproximateChars) return result;
+  if (chars.size() > kMaxApproximateChars) chars.clear();
+  return chars;
+}
 
-  Walk walk(net, chars, options);
+void rank(std::vector<NearWord>& words, std::size_t max_results) {
+  std::sort(words.begin(), words.end(), [](const NearWord& a, const NearWord& b) {
+    if (a.edits != b.edits) return a.edits < b.edits;
+    if (a.readings != b.readings) return a.readings > b.readings;
+    return a.text < b.text;
+  });
+  if (words.size() > max_results) words.resize(max_results);
+}
+
+}  // namespace
+
+ApproximateResult near_words_plain(const Network& net, std::string_view word, const ApproximateOptions& options) {
+  ApproximateResult result;
+  if (!walkable(net, options)) return result;
+  const std::vector<Char> chars = read_word(CharReader(options), word);
+  if (chars.empty()) return result;
+
+  PlainWalk walk(net, chars, options);
   for (int edits = 1; edits <= options.max_edits; ++edits) {
     const bool complete = walk.run(edits, result.visits, options.visit_budget);
     std::vector<NearWord> words = std::move(walk.found());
@@ -229,13 +279,543 @@ ApproximateResult near_words(const Network& net, std::string_view word, const Ap
     result.words = std::move(words);
     if (result.words.size() >= options.max_results) break;
   }
-  std::sort(result.words.begin(), result.words.end(), [](const NearWord& a, const NearWord& b) {
-    if (a.edits != b.edits) return a.edits < b.edits;
-    if (a.readings != b.readings) return a.readings > b.readings;
-    return a.text < b.text;
-  });
-  if (result.words.size() > options.max_results) result.words.resize(options.max_results);
+  rank(result.words, options.max_results);
   return result;
+}
+
+// What every search of a NearWords shares.
+struct NearWords::Tables {
+  // A label as the walk reads it, its bytes read from no pending joining byte.
+  struct LabelInfo {
+    std::uint32_t text_begin = 0;  // into text_pool
+    std::uint32_t text_size = 0;
+    std::uint32_t chars_begin = 0;  // into char_pool
+    std::uint32_t char_count = 0;
+    std::uint64_t first = kAny;  // the mask of its first character, kAny when it has none
+    std::uint64_t bytes = 0;     // the masks of all its compared bytes
+    std::uint8_t trailing = 0;   // a joining byte it leaves waiting, or 0
+    std::uint8_t plain = 0;      // bytes neither joining nor ignored: at least this many characters (capped)
+    bool usable = false;         // false for "**OTHER**", which spells no known character
+    bool neutral = true;         // spells no compared byte: a waiting joining byte goes through
+  };
+  static constexpr std::uint64_t kAny = ~std::uint64_t{0};
+  static constexpr std::uint8_t kFar = 255;  // no final state within reach
+
+  Tables(const Network& network, const ApproximateOptions& options)
+      : net(network), joining(options.joining_bytes), ignored(options.ignored_bytes), reader(options) {
+    defaults = options;
+    defaults.joining_bytes = joining;
+    defaults.ignored_bytes = ignored;
+    // Each byte the side spells gets a bit of its own while there are bits;
+    // bytes beyond share the last one, as do bytes it never spells.
+    byte_bit.fill(63);
+    int next_bit = 0;
+    for (const Label& label : net.labels) {
+      const SymbolId s = label.on(options.side);
+      if (s == kEpsilon || s < 0 || s == kOther) continue;
+      for (const char byte : symbols().text(s)) {
+        const auto b = static_cast<std::uint8_t>(byte);
+        if (!seen[b] && next_bit < 63) byte_bit[b] = static_cast<std::uint8_t>(next_bit++);
+        seen[b] = true;
+      }
+    }
+    labels.reserve(net.labels.size());
+    for (const Label& label : net.labels) {
+      LabelInfo info;
+      const SymbolId s = label.on(options.side);
+      info.usable = s != kOther && s >= 0;
+      const std::string text = s == kEpsilon || s < 0 || s == kOther ? std::string() : symbols().text(s);
+      info.text_begin = static_cast<std::uint32_t>(text_pool.size());
+      info.text_size = static_cast<std::uint32_t>(text.size());
+      text_pool += text;
+      info.chars_begin = static_cast<std::uint32_t>(char_pool.size());
+      std::uint8_t pending = 0;
+      unsigned plain = 0;
+      for (const char byte : text) {
+        const auto b = static_cast<std::uint8_t>(byte);
+        if (!reader.ignored(b)) {
+          info.neutral = false;
+          info.bytes |= bit_of(b);
+          if (!reader.joining(b)) ++plain;
+        }
+        Char c = 0;
+        if (reader.feed(b, pending, c)) char_pool.push_back(c);
+      }
+      info.char_count = static_cast<std::uint32_t>(char_pool.size() - info.chars_begin);
+      for (std::uint32_t i = info.chars_begin; i < char_pool.size(); ++i) {
+        const auto [known, added] = id_of.try_emplace(char_pool[i], static_cast<std::uint32_t>(id_of.size()));
+        char_ids.push_back(known->second);
+      }
+      if (info.char_count > 0) info.first = mask(char_pool[info.chars_begin]);
+      info.trailing = pending;
+      info.plain = static_cast<std::uint8_t>(std::min(plain, 254u));
+      labels.push_back(info);
+    }
+  }
+
+  std::uint64_t bit_of(std::uint8_t byte) const { return std::uint64_t{1} << byte_bit[byte]; }
+  // A character's mask is its last byte's: a text spells the character only
+  // where it spells that byte.  A lone joining byte may be spelled before
+  // the point where it is asked for, so it matches anything.
+  std::uint64_t mask(Char c) const { return (c & 0xFF) == 0 ? kAny : bit_of(static_cast<std::uint8_t>(c & 0xFF)); }
+
+  // What each state can still reach: the fewest characters to a final state
+  // and the bytes on the way there.
+  void make_reach() {
+    if (reach_made) return;
+    reach_made = true;
+    if (!sweep_reach()) spread_reach();
+  }
+
+  // States are mostly numbered before the states their arcs lead to, so a
+  // few sweeps from the last state back settle both tables.  False when they
+  // do not: spread_reach does it then, whatever the numbering.
+  bool sweep_reach() {
+    const std::size_t states = net.final.size();
+    min_rest.assign(states, kFar);
+    reach.assign(states, 0);
+    for (int sweep = 0; sweep < 4; ++sweep) {
+      bool changed = false;
+      for (std::size_t s = states; s-- > 0;) {
+        unsigned rest = net.final[s] ? 0 : min_rest[s];
+        std::uint64_t bytes = reach[s];
+        for (std::uint32_t a = net.first_arc[s]; a < net.first_arc[s + 1]; ++a) {
+          const Arc& arc = net.arcs[a];
+          const LabelInfo& label = labels[arc.label];
+          if (!label.usable) continue;
+          if (min_rest[arc.target] != kFar) rest = std::min(rest, min_rest[arc.target] + unsigned{label.plain});
+          bytes |= reach[arc.target] | label.bytes;
+        }
+        rest = std::min(rest, unsigned{kFar} - 1);
+        if (rest < min_rest[s] || bytes != reach[s]) {
+          changed = true;
+          min_rest[s] = static_cast<std::uint8_t>(std::min<unsigned>(rest, min_rest[s]));
+          reach[s] = bytes;
+        }
+      }
+      if (!changed) return true;
+    }
+    return false;
+  }
+
+  void spread_reach() {
+    const std::size_t states = net.final.size();
+    // Arcs by target, usable ones only: the walk never takes the others.
+    std::vector<std::uint32_t> first_in(states + 1, 0);
+    for (const Arc& arc : net.arcs)
+      if (labels[arc.label].usable) ++first_in[arc.target + 1];
+    for (std::size_t s = 0; s < states; ++s) first_in[s + 1] += first_in[s];
+    std::vector<Arc> in(first_in[states]);  // label and source
+    {
+      std::vector<std::uint32_t> fill(first_in.begin(), first_in.end() - 1);
+      for (std::uint32_t s = 0; s < states; ++s)
+        for (std::uint32_t a = net.first_arc[s]; a < net.first_arc[s + 1]; ++a) {
+          const Arc& arc = net.arcs[a];
+          if (labels[arc.label].usable) in[fill[arc.target]++] = {arc.label, s};
+        }
+    }
+    // Fewest characters: shortest paths back from the final states, by
+    // buckets of distance (weights are small, distances capped).
+    min_rest.assign(states, kFar);
+    std::vector<std::vector<std::uint32_t>> buckets(kFar);
+    for (std::uint32_t s = 0; s < states; ++s)
+      if (net.final[s]) {
+        min_rest[s] = 0;
+        buckets[0].push_back(s);
+      }
+    for (std::size_t d = 0; d < buckets.size(); ++d) {
+      for (std::size_t i = 0; i < buckets[d].size(); ++i) {
+        const std::uint32_t t = buckets[d][i];
+        if (min_rest[t] != d) continue;
+        for (std::uint32_t a = first_in[t]; a < first_in[t + 1]; ++a) {
+          const std::size_t via = d + labels[in[a].label].plain;
+          const std::uint32_t source = in[a].target;
+          if (via < min_rest[source]) {
+            min_rest[source] = static_cast<std::uint8_t>(via);
+            buckets[via].push_back(source);
+          }
+        }
+      }
+      std::vector<std::uint32_t>().swap(buckets[d]);
+    }
+    // Bytes within reach: spread back along the arcs until nothing changes
+    // (a state's mask grows at most 64 times).
+    reach.assign(states, 0);
+    std::vector<std::uint32_t> work;
+    std::vector<std::uint8_t> queued(states, 1);
+    for (std::uint32_t s = 0; s < states; ++s) work.push_back(s);
+    while (!work.empty()) {
+      const std::uint32_t t = work.back();
+      work.pop_back();
+      queued[t] = 0;
+      for (std::uint32_t a = first_in[t]; a < first_in[t + 1]; ++a) {
+        const std::uint32_t source = in[a].target;
+        const std::uint64_t grown = reach[source] | reach[t] | labels[in[a].label].bytes;
+        if (grown != reach[source]) {
+          reach[source] = grown;
+          if (!queued[source]) {
+            queued[source] = 1;
+            work.push_back(source);
+          }
+        }
+      }
+    }
+  }
+
+  const Network& net;
+  std::string joining;
+  std::string ignored;
+  ApproximateOptions defaults;
+  CharReader reader;
+  std::array<bool, 256> seen{};
+  std::array<std::uint8_t, 256> byte_bit{};
+  std::vector<LabelInfo> labels;
+  std::string text_pool;
+  std::vector<Char> char_pool;
+  std::vector<std::uint32_t> char_ids;               // by char_pool entry: the number of its character
+  std::unordered_map<Char, std::uint32_t> id_of;   // the characters labels spell, numbered
+  bool reach_made = false;
+  std::vector<std::uint8_t> min_rest;  // by state
+  std::vector<std::uint64_t> reach;    // by state
+};
+
+// Searches made without the tables of what states can reach (see find).
+constexpr std::uint64_t kSearchesBeforeReach = 16;
+
+// The last word's walk.
+struct NearWords::Walked {
+  std::string word;
+  int edits = 0;
+  std::uint64_t budget = 0;
+  bool complete = false;
+  std::vector<NearWord> words;  // every text within `edits`, at its distance
+  std::uint64_t visits = 0;
+};
+
+namespace {
+
+using Tables = NearWords::Tables;
+
+// The rows of edit distances as Rows keeps them, but only their band: cell d
+// of row i is the distance to the prefix of i - edits + d characters, and
+// the letters of the word equal to a character are found as a bit set, so
+// that a step is a few operations a cell.
+class Band {
+ public:
+  Band(const std::vector<Char>& word, int edits)
+      : word_(word), n_(static_cast<int>(word.size())), k_(edits), width_(2 * edits + 1) {
+    const std::size_t max_depth = word.size() + static_cast<std::size_t>(kMaxApproximateEdits) + 2;
+    cells_.assign(max_depth * static_cast<std::size_t>(width_), static_cast<std::uint8_t>(k_ + 1));
+    same_.assign(max_depth, 0);
+    chars_.assign(max_depth, 0);
+    for (int d = 0; d < width_; ++d) {
+      const int j = d - k_;
+      if (j >= 0 && j <= n_) cells_[static_cast<std::size_t>(d)] = static_cast<std::uint8_t>(j);
+    }
+  }
+
+  std::size_t depth_limit() const { return same_.size(); }
+
+  // The distance to the prefix of j characters, j within the band of `depth`.
+  std::uint8_t at(std::size_t depth, std::size_t j) const {
+    return cells_[depth * static_cast<std::size_t>(width_) + (j + static_cast<std::size_t>(k_) - depth)];
+  }
+
+  // Positions of the word (bits) holding `c`.
+  std::uint64_t same_as(Char c) const {
+    std::uint64_t bits = 0;
+    for (int p = 0; p < n_; ++p)
+      if (word_[static_cast<std::size_t>(p)] == c) bits |= std::uint64_t{1} << p;
+    return bits;
+  }
+
+  // Row depth + 1 from the rows above, `c` (whose positions are `same`) the
+  // character at depth + 1; returns the row's smallest distance.
+  std::uint8_t step(std::size_t depth, Char c, std::uint64_t same) {
+    const std::size_t i = depth + 1;
+    const int beyond = k_ + 1;
+    const std::uint8_t* above = &cells_[depth * static_cast<std::size_t>(width_)];
+    std::uint8_t* out = &cells_[i * static_cast<std::size_t>(width_)];
+    chars_[i] = c;
+    same_[i] = same;
+    const bool swap = depth >= 1;
+    const std::uint8_t* two_above = swap ? above - width_ : nullptr;
+    // Swaps: the character before is the word's letter at j - 1 and this one
+    // the letter at j - 2 (two different letters).
+    const std::uint64_t swapped = swap && c != chars_[depth] ? (same_[depth] >> 1) & same : 0;
+    const int first_j = static_cast<int>(i) - k_;
+    int least = beyond;
+    int left = beyond;
+    for (int d = 0; d < width_; ++d) {
+      const int j = first_j + d;
+      int v = beyond;
+      if (j >= 0 && j <= n_) {
+        const int up = d + 1 < width_ ? above[d + 1] : beyond;
+        v = std::min(up, left) + 1;
+        const int match = j >= 1 && ((same >> (j - 1)) & 1) ? 0 : 1;
+        v = std::min(v, above[d] + match);
+        if (j >= 2 && ((swapped >> (j - 2)) & 1)) v = std::min(v, two_above[d] + 1);
+        v = std::min(v, beyond);
+      }
+      out[d] = static_cast<std::uint8_t>(v);
+      left = v;
+      least = std::min(least, v);
+    }
+    return static_cast<std::uint8_t>(least);
+  }
+
+  // The distance of the text spelled to the whole word, edits + 1 or more
+  // when it is further.
+  std::uint8_t distance(std::size_t depth) const {
+    return static_cast<int>(depth) + k_ < n_ ? 255 : at(depth, static_cast<std::size_t>(n_));
+  }
+
+  std::uint8_t distance_with_lone(std::size_t depth, std::uint8_t pending) {
+    if (depth + 1 >= depth_limit()) return 255;
+    const Char c = CharReader::lone(pending);
+    step(depth, c, same_as(c));
+    return distance(depth + 1);
+  }
+
+ private:
+  const std::vector<Char>& word_;
+  int n_;
+  int k_;
+  int width_;
+  std::vector<std::uint8_t> cells_;
+  std::vector<std::uint64_t> same_;  // by depth: positions of the word holding its character
+  std::vector<Char> chars_;          // by depth: the character spelled there
+};
+
+struct FastFrame {
+  std::uint32_t state;
+  std::uint32_t next_arc;
+  std::uint32_t end_arc;
+  std::uint32_t depth;
+  std::uint32_t text_size;
+  std::uint8_t pending;
+  std::uint64_t allowed;  // masks of the first characters that can keep the word within reach
+};
+
+// One walk at the largest edit count, noting each text at its distance.  It
+// leaves a state whose every way on ends too far from the word (too many
+// characters still to come, or letters of the word that cannot come any
+// more), and when the path is at its last edit it tries only arcs whose first
+// character is one of the word's letters around the depth.
+class FastWalk {
+ public:
+  FastWalk(const Tables& tables, const std::vector<Char>& word, int edits)
+      : t_(tables), net_(tables.net), word_(word), n_(word.size()), edits_(static_cast<std::uint8_t>(edits)),
+        rows_(word, edits) {
+    // The word's letters in the network's character list, for their positions.
+    same_by_id_.assign(t_.id_of.size(), 0);
+    for (std::size_t p = 0; p < word.size(); ++p) {
+      const auto known = t_.id_of.find(word[p]);
+      if (known != t_.id_of.end()) same_by_id_[known->second] |= std::uint64_t{1} << p;
+    }
+    for (std::size_t p = 0; p < word.size(); ++p) {
+      const std::uint64_t mask = t_.mask(word[p]);
+      word_masks_.push_back(mask);
+      auto same = std::find_if(letters_.begin(), letters_.end(), [&](const Letter& l) { return l.mask == mask; });
+      if (same == letters_.end()) same = letters_.insert(letters_.end(), {mask, 0});
+      same->positions |= std::uint64_t{1} << p;
+    }
+    least_.assign(rows_.depth_limit(), 0);
+  }
+
+  bool run(std::uint64_t& visits, std::uint64_t budget) {
+    std::string text;
+    std::vector<FastFrame> stack;
+    if (!enter(0, 0, 0, text, stack, visits, budget)) return false;
+    while (!stack.empty()) {
+      FastFrame& frame = stack.back();
+      if (frame.next_arc == frame.end_arc) {
+        stack.pop_back();
+        continue;
+      }
+      const Arc& arc = net_.arcs[frame.next_arc++];
+      if (++visits > budget) return false;
+      const Tables::LabelInfo& label = t_.labels[arc.label];
+      if (!label.usable) continue;
+      std::uint32_t depth = frame.depth;
+      std::uint8_t pending = frame.pending;
+      if (pending == 0) {
+        if ((label.first & frame.allowed) == 0) continue;
+        if (!spell_plain(label, depth, pending)) continue;
+      } else if (!label.neutral) {
+        if (!spell_bytes(label, depth, pending)) continue;
+      }
+      if (stack.size() >= kPathLimit) continue;
+      const std::uint32_t text_size = frame.text_size;
+      text.resize(text_size);
+      text.append(t_.text_pool, label.text_begin, label.text_size);
+      if (!enter(arc.target, depth, pending, text, stack, visits, budget)) return false;
+    }
+    return true;
+  }
+
+  std::vector<NearWord>& found() { return found_.words(); }
+
+ private:
+  bool step(std::uint32_t& depth, Char c) {
+    if (depth + 1 >= rows_.depth_limit()) return false;
+    const std::uint8_t least = rows_.step(depth, c, rows_.same_as(c));
+    if (least > edits_) return false;
+    least_[++depth] = least;
+    return true;
+  }
+
+  // A label read from no waiting byte: its characters are known beforehand.
+  bool spell_plain(const Tables::LabelInfo& label, std::uint32_t& depth, std::uint8_t& pending) {
+    const Char* c = t_.char_pool.data() + label.chars_begin;
+    const std::uint32_t* id = t_.char_ids.data() + label.chars_begin;
+    for (std::uint32_t i = 0; i < label.char_count; ++i) {
+      if (depth + 1 >= rows_.depth_limit()) return false;
+      const std::uint8_t least = rows_.step(depth, c[i], same_by_id_[id[i]]);
+      if (least > edits_) return false;
+      least_[++depth] = least;
+    }
+    pending = label.trailing;
+    return true;
+  }
+
+  // A label after a waiting joining byte: read byte by byte.
+  bool spell_bytes(const Tables::LabelInfo& label, std::uint32_t& depth, std::uint8_t& pending) {
+    const char* bytes = t_.text_pool.data() + label.text_begin;
+    for (std::uint32_t i = 0; i < label.text_size; ++i) {
+      Char c = 0;
+      if (!t_.reader.feed(static_cast<std::uint8_t>(bytes[i]), pending, c)) continue;
+      if (!step(depth, c)) return false;
+    }
+    return true;
+  }
+
+  // Whether a text that goes on from `state` can still end within reach: for
+  // each prefix of the word within reach, the letters after it that cannot
+  // come any more each cost an edit, and so does each character the text
+  // must still spell beyond the word's length.  (The letter right after the
+  // prefix is left out of the count: a swap may have spelled it already.)
+  bool promising(std::uint32_t state, std::uint32_t depth) const {
+    if (!t_.reach_made) return true;
+    const std::uint8_t rest = t_.min_rest[state];
+    if (rest == Tables::kFar) return false;
+    const std::uint64_t reach = t_.reach[state];
+    // Positions of the word whose letter cannot come any more.
+    std::uint64_t missing = 0;
+    for (const Letter& letter : letters_)
+      if ((letter.mask & reach) == 0) missing |= letter.positions;
+    const std::size_t lo = depth > edits_ ? depth - edits_ : 0;
+    const std::size_t hi = std::min<std::size_t>(n_, depth + edits_);
+    for (std::size_t j = lo; j <= hi; ++j) {
+      const int here = rows_.at(depth, j);
+      if (here > edits_) continue;
+      const int longer = static_cast<int>(rest) - static_cast<int>(n_ - j);
+      if (here + longer > edits_) continue;
+      const std::uint64_t after = j + 1 < 64 ? missing >> (j + 1) : 0;
+      if (after == 0 || here + std::popcount(after) <= edits_) return true;
+    }
+    return false;
+  }
+
+  bool enter(std::uint32_t state, std::uint32_t depth, std::uint8_t pending, const std::string& text,
+             std::vector<FastFrame>& stack, std::uint64_t& visits, std::uint64_t budget) {
+    if (++visits > budget) return false;
+    if (net_.final[state]) {
+      const std::uint8_t edits = pending != 0 ? rows_.distance_with_lone(depth, pending) : rows_.distance(depth);
+      if (edits >= 1 && edits <= edits_) found_.note(text, edits);
+    }
+    const std::uint32_t begin = net_.first_arc[state];
+    const std::uint32_t end = net_.first_arc[state + 1];
+    if (begin == end || !promising(state, depth)) return true;
+    std::uint64_t allowed = Tables::kAny;
+    if (least_[depth] == edits_) {
+      // At the last edit only a match can follow: the character spelled next
+      // must be a letter of the word in the band (or one a swap brings in).
+      allowed = 0;
+      const std::size_t from = depth >= static_cast<std::size_t>(edits_) + 1 ? depth - edits_ - 1 : 0;
+      const std::size_t to = std::min<std::size_t>(n_, depth + edits_ + 1);
+      for (std::size_t p = from; p < to; ++p) allowed |= word_masks_[p];
+    }
+    stack.push_back({state, begin, end, depth, static_cast<std::uint32_t>(text.size()), pending, allowed});
+    return true;
+  }
+
+  const Tables& t_;
+  const Network& net_;
+  const std::vector<Char>& word_;
+  std::size_t n_;
+  std::uint8_t edits_;
+  Band rows_;
+  std::vector<std::uint64_t> same_by_id_;  // by character number of the network: its positions in the word
+  // The word's letters by mask, with the positions (bits) where each stands.
+  struct Letter {
+    std::uint64_t mask;
+    std::uint64_t positions;
+  };
+  std::vector<std::uint64_t> word_masks_;
+  std::vector<Letter> letters_;
+  std::vector<std::uint8_t> least_;  // by depth: the smallest distance of the row on the current path
+  Found found_;
+};
+
+}  // namespace
+
+NearWords::NearWords(const Network& net, const ApproximateOptions& options)
+    : tables_(std::make_unique<Tables>(net, options)) {}
+
+NearWords::~NearWords() = default;
+
+ApproximateResult NearWords::find(std::string_view word, std::size_t max_results) {
+  ApproximateOptions options = tables_->defaults;
+  options.max_results = max_results;
+  return find(word, options);
+}
+
+ApproximateResult NearWords::find(std::string_view word, const ApproximateOptions& asked) {
+  ApproximateOptions options = tables_->defaults;
+  options.max_edits = asked.max_edits;
+  options.max_results = asked.max_results;
+  options.visit_budget = asked.visit_budget;
+  ApproximateResult result;
+  if (!walkable(tables_->net, options)) return result;
+  const bool same = last_ && last_->word == word && last_->edits == options.max_edits &&
+                    last_->budget == options.visit_budget;
+  if (!same) {
+    const std::vector<Char> chars = read_word(tables_->reader, word);
+    if (chars.empty()) return result;
+    // What states can reach costs a pass over the whole network, which a
+    // process asking for the near words of one word or two would not win
+    // back: it is made once searches come in numbers.
+    if (++searches_ >= kSearchesBeforeReach) tables_->make_reach();
+    auto walked = std::make_unique<Walked>();
+    walked->word = word;
+    walked->edits = options.max_edits;
+    walked->budget = options.visit_budget;
+    FastWalk walk(*tables_, chars, options.max_edits);
+    walked->complete = walk.run(walked->visits, options.visit_budget);
+    if (walked->complete) walked->words = std::move(walk.found());
+    last_ = std::move(walked);
+  }
+  // A walk cut by the budget is done again the plain way, which cuts where it
+  // always did.
+  if (!last_->complete) return near_words_plain(tables_->net, word, options);
+  // The plain way's answer: the words of one edit, or of up to two edits when
+  // those are too few, and so on.
+  std::array<std::size_t, kMaxApproximateEdits + 1> within{};
+  for (const NearWord& w : last_->words) ++within[static_cast<std::size_t>(w.edits)];
+  int edits = 1;
+  std::size_t count = within[1];
+  while (edits < options.max_edits && count < options.max_results) count += within[static_cast<std::size_t>(++edits)];
+  for (const NearWord& w : last_->words)
+    if (w.edits <= edits) result.words.push_back(w);
+  result.visits = last_->visits;
+  rank(result.words, options.max_results);
+  return result;
+}
+
+ApproximateResult near_words(const Network& net, std::string_view word, const ApproximateOptions& options) {
+  NearWords near(net, options);
+  return near.find(word, options);
 }
 
 }  // namespace vastrel::fst

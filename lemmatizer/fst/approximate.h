@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,47 @@ struct ApproximateResult {
 // are searched first; more edits are allowed only while fewer than
 // max_results words are found.  A compacted network, an empty or too long
 // word, or max_edits out of range give no word.
+//
+// This makes the tables of NearWords for one search: a caller that searches
+// the same network again and again keeps a NearWords instead.
 ApproximateResult near_words(const Network& net, std::string_view word, const ApproximateOptions& options = {});
+
+// The plain walk: one depth-first walk per edit count, as described above,
+// without tables or pruning.  It gives what near_words gives whenever neither
+// is cut by the budget; near_words falls back on it when its own walk is cut,
+// so that a cut search ends where it always did.  Kept for comparison.
+ApproximateResult near_words_plain(const Network& net, std::string_view word, const ApproximateOptions& options = {});
+
+// Near-word searches on one network, sharing what does not depend on the
+// word: the characters each label spells and, made once searches come in
+// numbers, what each state can still reach (the fewest characters to a final state and the
+// bytes on the way), so that a branch that cannot end near the word is left
+// early.  One walk at the largest edit count finds the words of every
+// distance at once; the last word's walk is kept, so that asking again for
+// more results of the same word walks nothing.
+//
+// The network must outlive this object and stay unchanged.
+class NearWords {
+ public:
+  // `options` gives the side and the joining and ignored bytes of every
+  // search, and the edit count and visit budget unless a search gives its own.
+  NearWords(const Network& net, const ApproximateOptions& options);
+  ~NearWords();
+  NearWords(const NearWords&) = delete;
+  NearWords& operator=(const NearWords&) = delete;
+
+  // Same as near_words(net, word, options) with the side and bytes given
+  // to the constructor.
+  ApproximateResult find(std::string_view word, const ApproximateOptions& options);
+  ApproximateResult find(std::string_view word, std::size_t max_results);
+
+  struct Tables;  // the walk's own
+
+ private:
+  struct Walked;
+  std::unique_ptr<Tables> tables_;
+  std::unique_ptr<Walked> last_;
+  std::uint64_t searches_ = 0;
+};
 
 }  // namespace vastrel::fst

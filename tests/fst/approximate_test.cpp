@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,6 +175,131 @@ TEST_F(ApproximateTest, RefusesWhatItCannotWalk) {
   set_ = kit_.load_for_lookup(file_of({net(paths({{"M", "mendi"}}))}, Layout::kCompact0));
   ASSERT_NE(set_, nullptr);
   EXPECT_TRUE(near_words(set_->lookup, "mendu").words.empty()) << "a compacted network is not walked";
+}
+
+// A random network over letters that exercise the character rules: "4"
+// joins the byte after it, "9" is ignored, "ab" and "4e" are symbols of two
+// bytes, "0" is empty on its side and "?" spells nothing known.  `acyclic`
+// networks only lead to higher states; the others may loop, on empty
+// symbols too.
+std::string random_lexicon(std::mt19937& rng, bool acyclic) {
+  const std::string lower[] = {"a", "b", "c", "e", "4", "9", "ab", "4e", "0", "?"};
+  auto label = [&]() {
+    const std::string& side = lower[rng() % std::size(lower)];
+    if (side == "?") return side;
+    return (rng() % 2 ? "X:" : "Y:") + side;
+  };
+  const int states = std::uniform_int_distribution<int>(2, 10)(rng);
+  std::vector<std::string> arcs(static_cast<std::size_t>(states));
+  auto add = [&](int from, int to) {
+    arcs[static_cast<std::size_t>(from)] += std::to_string(from) + " " + std::to_string(to) + " " + label() + "\n";
+  };
+  for (int s = 1; s < states; ++s) add(std::uniform_int_distribution<int>(0, s - 1)(rng), s);
+  for (int s = 0; s < states; ++s) {
+    const int more = static_cast<int>(rng() % 4);
+    for (int i = 0; i < more; ++i) {
+      if (acyclic && s + 1 == states) break;
+      add(s, acyclic ? std::uniform_int_distribution<int>(s + 1, states - 1)(rng) : static_cast<int>(rng() % states));
+    }
+  }
+  std::string lines;
+  for (int s = 0; s < states; ++s) {
+    lines += arcs[static_cast<std::size_t>(s)];
+    if (rng() % 3 == 0) lines += std::to_string(s) + "\n";
+  }
+  return lines;
+}
+
+std::string random_word(std::mt19937& rng) {
+  const char* letters[] = {"a", "b", "c", "e", "4", "9", "4e"};
+  std::string word;
+  for (std::size_t n = 1 + rng() % 6; n > 0; --n) word += letters[rng() % std::size(letters)];
+  return word;
+}
+
+TEST_F(ApproximateTest, TheWalkWithTablesFindsWhatThePlainWalkFinds) {
+  // Whenever the plain walk is not cut, the others give the same words,
+  // edits, readings and order, for every edit count and number asked: a
+  // one-off search, and a NearWords kept for the network (asked again for
+  // the same word, it answers from the walk it kept; after some searches it
+  // leaves states by what they can reach).
+  std::mt19937 rng(20261217);
+  ApproximateOptions options;
+  options.joining_bytes = "4";
+  options.ignored_bytes = "9";
+  options.visit_budget = 5'000;
+  int compared = 0;
+  for (int round = 0; round < 160; ++round) {
+    const bool acyclic = round % 4 != 0;
+    const std::string lines = random_lexicon(rng, acyclic);
+    SCOPED_TRACE("network " + std::to_string(round) + ":\n" + lines);
+    const Network& lexicon = load(lines);
+    NearWords kept(lexicon, options);
+    for (int w = 0; w < 12; ++w) {
+      const std::string word = random_word(rng);
+      for (const int edits : {1, 2, 3}) {
+        for (const std::size_t asked : {std::size_t{1}, std::size_t{3}, std::size_t{100}}) {
+          SCOPED_TRACE(word + ", edits " + std::to_string(edits) + ", asked " + std::to_string(asked));
+          options.max_edits = edits;
+          options.max_results = asked;
+          const ApproximateResult plain = near_words_plain(lexicon, word, options);
+          const ApproximateResult fresh = near_words(lexicon, word, options);
+          const ApproximateResult again = kept.find(word, options);
+          if (plain.budget_exhausted) continue;
+          ++compared;
+          EXPECT_EQ(fresh.words, plain.words);
+          EXPECT_FALSE(fresh.budget_exhausted);
+          EXPECT_EQ(again.words, plain.words);
+          EXPECT_FALSE(again.budget_exhausted);
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 2000) << "too few searches ended within the budget to compare";
+}
+
+TEST_F(ApproximateTest, StatesThatReachTheEndOnlyThroughLowerStates) {
+  // A chain out and a chain back to the final start state: what a state can
+  // still reach comes from states numbered before it, which a quick pass over
+  // the states from the last one does not settle; the words found must not
+  // suffer for it.
+  std::string lines;
+  for (int s = 0; s < 12; ++s) lines += std::to_string(s) + " " + std::to_string(s + 1) + " a\n";
+  for (int s = 12; s > 0; --s) lines += std::to_string(s) + " " + std::to_string(s - 1) + (s % 3 ? " b\n" : " c\n");
+  lines += "0\n";
+  const Network& ladder = load(lines);
+  ApproximateOptions options;
+  options.max_results = 100;
+  NearWords kept(ladder, options);  // asked often enough to make its tables
+  for (const int edits : {1, 2, 3, 2, 1})
+    for (const char* word : {"abb", "aabc", "aaabcbb", "aaaabcbbcb", "aaaaaaabbcbbcbbcb", "ab", "b"}) {
+      SCOPED_TRACE(std::string(word) + ", edits " + std::to_string(edits));
+      options.max_edits = edits;
+      const ApproximateResult plain = near_words_plain(ladder, word, options);
+      ASSERT_FALSE(plain.budget_exhausted);
+      EXPECT_EQ(kept.find(word, options).words, plain.words);
+    }
+}
+
+TEST_F(ApproximateTest, AWalkCutByTheBudgetEndsAsThePlainWalkDoes) {
+  // Every budget up to the whole walk: where the walk with tables runs out,
+  // the answer is the plain walk's, cut at the same step.
+  const Network& lexicon = load(paths({{"A", "kalea"}, {"B", "kale"}, {"C", "kaleak"}, {"D", "mendi"}, {"E", "kalean"}}));
+  ApproximateOptions options;
+  for (std::uint64_t budget = 1; budget < 400; ++budget) {
+    options.visit_budget = budget;
+    const ApproximateResult plain = near_words_plain(lexicon, "kaleo", options);
+    const ApproximateResult ours = near_words(lexicon, "kaleo", options);
+    if (ours.budget_exhausted) {
+      EXPECT_EQ(ours.words, plain.words) << budget;
+      EXPECT_EQ(ours.visits, plain.visits) << budget;
+    } else if (!plain.budget_exhausted) {
+      EXPECT_EQ(ours.words, plain.words) << budget;
+    }
+    if (!plain.budget_exhausted) {
+      EXPECT_FALSE(ours.budget_exhausted) << budget;
+    }
+  }
 }
 
 }  // namespace
