@@ -17,6 +17,7 @@ namespace {
 using testing::Capture;
 using testing::file_of;
 using testing::net;
+using testing::random_att_lines;
 
 // A network with one path per (analysis, form) pair, each from the start
 // state: lower side the form, upper side the analysis.  A form listed twice
@@ -189,25 +190,7 @@ std::string random_lexicon(std::mt19937& rng, bool acyclic) {
     if (side == "?") return side;
     return (rng() % 2 ? "X:" : "Y:") + side;
   };
-  const int states = std::uniform_int_distribution<int>(2, 10)(rng);
-  std::vector<std::string> arcs(static_cast<std::size_t>(states));
-  auto add = [&](int from, int to) {
-    arcs[static_cast<std::size_t>(from)] += std::to_string(from) + " " + std::to_string(to) + " " + label() + "\n";
-  };
-  for (int s = 1; s < states; ++s) add(std::uniform_int_distribution<int>(0, s - 1)(rng), s);
-  for (int s = 0; s < states; ++s) {
-    const int more = static_cast<int>(rng() % 4);
-    for (int i = 0; i < more; ++i) {
-      if (acyclic && s + 1 == states) break;
-      add(s, acyclic ? std::uniform_int_distribution<int>(s + 1, states - 1)(rng) : static_cast<int>(rng() % states));
-    }
-  }
-  std::string lines;
-  for (int s = 0; s < states; ++s) {
-    lines += arcs[static_cast<std::size_t>(s)];
-    if (rng() % 3 == 0) lines += std::to_string(s) + "\n";
-  }
-  return lines;
+  return random_att_lines(rng, 2, 10, acyclic, label, [&] { return static_cast<int>(rng() % 4); });
 }
 
 std::string random_word(std::mt19937& rng) {

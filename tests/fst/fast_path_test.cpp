@@ -19,6 +19,7 @@ namespace {
 using testing::Capture;
 using testing::file_of;
 using testing::net;
+using testing::random_att_lines;
 
 struct Outcome {
   std::vector<std::string> results;
@@ -87,23 +88,7 @@ std::string random_network(std::mt19937& rng, bool acyclic) {
     if (upper == lower) return upper == "0" ? std::string("a:0") : upper;
     return upper + ":" + lower;
   };
-  const int states = std::uniform_int_distribution<int>(2, 9)(rng);
-  std::vector<std::string> arcs(static_cast<std::size_t>(states));
-  auto add = [&](int from, int to) { arcs[static_cast<std::size_t>(from)] += std::to_string(from) + " " + std::to_string(to) + " " + label() + "\n"; };
-  for (int s = 1; s < states; ++s) add(std::uniform_int_distribution<int>(0, s - 1)(rng), s);
-  for (int s = 0; s < states; ++s) {
-    const int more = rng() % 6 == 0 ? 9 + static_cast<int>(rng() % 8) : static_cast<int>(rng() % 3);
-    for (int i = 0; i < more; ++i) {
-      if (acyclic && s + 1 == states) break;
-      add(s, acyclic ? std::uniform_int_distribution<int>(s + 1, states - 1)(rng) : static_cast<int>(rng() % states));
-    }
-  }
-  std::string lines;
-  for (int s = 0; s < states; ++s) {
-    lines += arcs[static_cast<std::size_t>(s)];
-    if (rng() % 3 == 0) lines += std::to_string(s) + "\n";
-  }
-  return lines;
+  return random_att_lines(rng, 2, 9, acyclic, label, [&] { return rng() % 6 == 0 ? 9 + static_cast<int>(rng() % 8) : static_cast<int>(rng() % 3); });
 }
 
 TEST_F(FastPathTest, AgreesWithTheGeneralSearchOnRandomNetworks) {

@@ -126,4 +126,27 @@ std::string Capture::text() {
   return std::string(buffer_, size_);
 }
 
+std::string random_att_lines(std::mt19937& rng, int min_states, int max_states, bool acyclic,
+                             const std::function<std::string()>& label, const std::function<int()>& more_arcs) {
+  const int states = std::uniform_int_distribution<int>(min_states, max_states)(rng);
+  std::vector<std::string> arcs(static_cast<std::size_t>(states));
+  auto add = [&](int from, int to) {
+    arcs[static_cast<std::size_t>(from)] += std::to_string(from) + " " + std::to_string(to) + " " + label() + "\n";
+  };
+  for (int s = 1; s < states; ++s) add(std::uniform_int_distribution<int>(0, s - 1)(rng), s);
+  for (int s = 0; s < states; ++s) {
+    const int more = more_arcs();
+    for (int i = 0; i < more; ++i) {
+      if (acyclic && s + 1 == states) break;
+      add(s, acyclic ? std::uniform_int_distribution<int>(s + 1, states - 1)(rng) : static_cast<int>(rng() % states));
+    }
+  }
+  std::string lines;
+  for (int s = 0; s < states; ++s) {
+    lines += arcs[static_cast<std::size_t>(s)];
+    if (rng() % 3 == 0) lines += std::to_string(s) + "\n";
+  }
+  return lines;
+}
+
 }  // namespace vastrel::fst::testing

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,13 @@ namespace vastrel::fst::testing {
 // OTHER component.  Atoms and labels are numbered in order of first use;
 // arcs keep their order.  Write states depth first, as a reader numbers them.
 NetworkDescription net(std::string_view lines);
+
+// A random network of `min_states` to `max_states` states as AT&T lines, every
+// state reachable from state 0: a tree first, then `more_arcs()` further arcs
+// from each state, each labelled by `label()`; a third of the states are
+// final.  `acyclic` networks only lead to higher states.
+std::string random_att_lines(std::mt19937& rng, int min_states, int max_states, bool acyclic,
+                             const std::function<std::string()>& label, const std::function<int()>& more_arcs);
 
 // The bytes the writer makes of `networks`; fails the test on error.
 std::vector<std::uint8_t> file_of(const std::vector<NetworkDescription>& networks,
