@@ -496,30 +496,33 @@ namespace {
 
 using Tables = NearWords::Tables;
 
-// The rows of edit distances as Rows keeps them, but only their band: cell d
-// of row i is the distance to the prefix of i - edits + d characters, and
-// the letters of the word equal to a character are found as a bit set, so
-// that a step is a few operations a cell.
-class Band {
+// The rows of edit distances as Rows keeps them, held as bit sets: level e of
+// row i has bit j - 1 set when the first i characters spelled are within e
+// edits of the word's first j characters (j from 1; the empty prefix is i
+// edits away and needs no bit).  A step is a few operations a level, whatever
+// the word's length: a match moves a level's bits one place up where the
+// character stands in the word, an edit moves the level below into it.
+class BitRows {
  public:
-  Band(const std::vector<Char>& word, int edits)
-      : word_(word), n_(static_cast<int>(word.size())), k_(edits), width_(2 * edits + 1) {
+  BitRows(const std::vector<Char>& word, int edits)
+      : word_(word), n_(static_cast<int>(word.size())), k_(edits), valid_(below(word.size())) {
     const std::size_t max_depth = word.size() + static_cast<std::size_t>(kMaxApproximateEdits) + 2;
-    cells_.assign(max_depth * static_cast<std::size_t>(width_), static_cast<std::uint8_t>(k_ + 1));
+    levels_.assign(max_depth * kLevels, 0);
     same_.assign(max_depth, 0);
     chars_.assign(max_depth, 0);
-    for (int d = 0; d < width_; ++d) {
-      const int j = d - k_;
-      if (j >= 0 && j <= n_) cells_[static_cast<std::size_t>(d)] = static_cast<std::uint8_t>(j);
-    }
+    // Before any character, the prefix of j characters is j edits away.
+    for (int e = 0; e <= k_; ++e) levels_[static_cast<std::size_t>(e)] = below(static_cast<std::size_t>(e)) & valid_;
+  }
+
+  // The bits below bit `count`.
+  static std::uint64_t below(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
   }
 
   std::size_t depth_limit() const { return same_.size(); }
 
-  // The distance to the prefix of j characters, j within the band of `depth`.
-  std::uint8_t at(std::size_t depth, std::size_t j) const {
-    return cells_[depth * static_cast<std::size_t>(width_) + (j + static_cast<std::size_t>(k_) - depth)];
-  }
+  // The prefixes of one or more characters within `e` edits at `depth`.
+  std::uint64_t level(std::size_t depth, int e) const { return levels_[depth * kLevels + static_cast<std::size_t>(e)]; }
 
   // Positions of the word (bits) holding `c`.
   std::uint64_t same_as(Char c) const {
@@ -530,36 +533,37 @@ class Band {
   }
 
   // Row depth + 1 from the rows above, `c` (whose positions are `same`) the
-  // character at depth + 1; returns the row's smallest distance.
+  // character at depth + 1; returns the row's smallest distance, edits + 1
+  // when it is further.
   std::uint8_t step(std::size_t depth, Char c, std::uint64_t same) {
     const std::size_t i = depth + 1;
-    const int beyond = k_ + 1;
-    const std::uint8_t* above = &cells_[depth * static_cast<std::size_t>(width_)];
-    std::uint8_t* out = &cells_[i * static_cast<std::size_t>(width_)];
+    const std::uint64_t* above = &levels_[depth * kLevels];
+    std::uint64_t* out = &levels_[i * kLevels];
     chars_[i] = c;
     same_[i] = same;
-    const bool swap = depth >= 1;
-    const std::uint8_t* two_above = swap ? above - width_ : nullptr;
-    // Swaps: the character before is the word's letter at j - 1 and this one
-    // the letter at j - 2 (two different letters).
-    const std::uint64_t swapped = swap && c != chars_[depth] ? (same_[depth] >> 1) & same : 0;
-    const int first_j = static_cast<int>(i) - k_;
-    int least = beyond;
-    int left = beyond;
-    for (int d = 0; d < width_; ++d) {
-      const int j = first_j + d;
-      int v = beyond;
-      if (j >= 0 && j <= n_) {
-        const int up = d + 1 < width_ ? above[d + 1] : beyond;
-        v = std::min(up, left) + 1;
-        const int match = j >= 1 && ((same >> (j - 1)) & 1) ? 0 : 1;
-        v = std::min(v, above[d] + match);
-        if (j >= 2 && ((swapped >> (j - 2)) & 1)) v = std::min(v, two_above[d] + 1);
-        v = std::min(v, beyond);
+    // Swaps: this character is the word's letter at j - 2 and the one before
+    // it the letter at j - 1 (two different letters).
+    const std::uint64_t* two_above = depth >= 1 ? above - kLevels : nullptr;
+    const std::uint64_t swapped = depth >= 1 && c != chars_[depth] ? (same << 1) & same_[depth] : 0;
+    int least = k_ + 1;
+    std::uint64_t lower = 0;       // this row's level e - 1
+    std::uint64_t lower_diag = 0;  // the row above's level e - 1, one place up
+    for (int e = 0; e <= k_; ++e) {
+      const auto ue = static_cast<std::size_t>(e);
+      // Prefixes one longer than those of the row above (the empty one is
+      // depth edits away).
+      const std::uint64_t diag = above[ue] << 1 | (depth <= ue ? 1u : 0u);
+      std::uint64_t r = diag & same;
+      if (e > 0) {
+        // Substitution, a character too many, a letter left out.
+        r |= lower_diag | above[ue - 1] | lower << 1 | (i <= ue - 1 ? 1u : 0u);
+        if (swapped != 0) r |= (two_above[ue - 1] << 2 | (depth - 1 <= ue - 1 ? 2u : 0u)) & swapped;
       }
-      out[d] = static_cast<std::uint8_t>(v);
-      left = v;
-      least = std::min(least, v);
+      r &= valid_;
+      out[ue] = r;
+      if (least > k_ && (r != 0 || i <= ue)) least = e;
+      lower = r;
+      lower_diag = diag;
     }
     return static_cast<std::uint8_t>(least);
   }
@@ -567,7 +571,11 @@ class Band {
   // The distance of the text spelled to the whole word, edits + 1 or more
   // when it is further.
   std::uint8_t distance(std::size_t depth) const {
-    return static_cast<int>(depth) + k_ < n_ ? 255 : at(depth, static_cast<std::size_t>(n_));
+    if (static_cast<int>(depth) + k_ < n_) return 255;
+    const std::uint64_t whole = std::uint64_t{1} << (n_ - 1);
+    for (int e = 0; e <= k_; ++e)
+      if (level(depth, e) & whole) return static_cast<std::uint8_t>(e);
+    return static_cast<std::uint8_t>(k_ + 1);
   }
 
   std::uint8_t distance_with_lone(std::size_t depth, std::uint8_t pending) {
@@ -578,13 +586,15 @@ class Band {
   }
 
  private:
+  static constexpr std::size_t kLevels = kMaxApproximateEdits + 1;
+
   const std::vector<Char>& word_;
   int n_;
   int k_;
-  int width_;
-  std::vector<std::uint8_t> cells_;
-  std::vector<std::uint64_t> same_;  // by depth: positions of the word holding its character
-  std::vector<Char> chars_;          // by depth: the character spelled there
+  std::uint64_t valid_;               // a bit for each prefix of one or more characters
+  std::vector<std::uint64_t> levels_;  // by depth, kLevels each
+  std::vector<std::uint64_t> same_;    // by depth: positions of the word holding its character
+  std::vector<Char> chars_;            // by depth: the character spelled there
 };
 
 struct FastFrame {
@@ -621,6 +631,12 @@ class FastWalk {
       same->positions |= std::uint64_t{1} << p;
     }
     least_.assign(rows_.depth_limit(), 0);
+    allowed_at_.assign(rows_.depth_limit(), 0);
+    for (std::size_t depth = 0; depth < allowed_at_.size(); ++depth) {
+      const std::size_t from = depth >= static_cast<std::size_t>(edits_) + 1 ? depth - edits_ - 1 : 0;
+      const std::size_t to = std::min<std::size_t>(n_, depth + edits_ + 1);
+      for (std::size_t p = from; p < to; ++p) allowed_at_[depth] |= word_masks_[p];
+    }
   }
 
   bool run(std::uint64_t& visits, std::uint64_t budget) {
@@ -704,15 +720,28 @@ class FastWalk {
     std::uint64_t missing = 0;
     for (const Letter& letter : letters_)
       if ((letter.mask & reach) == 0) missing |= letter.positions;
-    const std::size_t lo = depth > edits_ ? depth - edits_ : 0;
-    const std::size_t hi = std::min<std::size_t>(n_, depth + edits_);
-    for (std::size_t j = lo; j <= hi; ++j) {
-      const int here = rows_.at(depth, j);
-      if (here > edits_) continue;
-      const int longer = static_cast<int>(rest) - static_cast<int>(n_ - j);
-      if (here + longer > edits_) continue;
-      const std::uint64_t after = j + 1 < 64 ? missing >> (j + 1) : 0;
-      if (after == 0 || here + std::popcount(after) <= edits_) return true;
+    // With `a` edits to spare, a prefix of j characters may leave out the
+    // letters after position j only while they are at most a: j must be at
+    // least the (a + 1)-th highest missing position (any j, when fewer are
+    // missing).
+    std::array<int, kMaxApproximateEdits + 1> lowest{};
+    for (int a = 0; a <= edits_; ++a) {
+      lowest[static_cast<std::size_t>(a)] = missing == 0 ? 0 : 63 - std::countl_zero(missing);
+      if (missing != 0) missing &= ~(std::uint64_t{1} << lowest[static_cast<std::size_t>(a)]);
+    }
+    const int n = static_cast<int>(n_);
+    for (int e = 0; e <= edits_; ++e) {
+      const int spare = edits_ - e;
+      // Longest prefix for which the characters still to come fit.
+      const int longest = std::min(n, n - static_cast<int>(rest) + spare);
+      const int shortest = lowest[static_cast<std::size_t>(spare)];
+      if (longest < shortest) continue;
+      // The empty prefix is `depth` edits away.
+      if (shortest == 0 && static_cast<int>(depth) <= e) return true;
+      const int from = std::max(shortest, 1);
+      const std::uint64_t range =
+          BitRows::below(static_cast<std::size_t>(longest)) & ~BitRows::below(static_cast<std::size_t>(from - 1));
+      if (rows_.level(depth, e) & range) return true;
     }
     return false;
   }
@@ -731,10 +760,7 @@ class FastWalk {
     if (least_[depth] == edits_) {
       // At the last edit only a match can follow: the character spelled next
       // must be a letter of the word in the band (or one a swap brings in).
-      allowed = 0;
-      const std::size_t from = depth >= static_cast<std::size_t>(edits_) + 1 ? depth - edits_ - 1 : 0;
-      const std::size_t to = std::min<std::size_t>(n_, depth + edits_ + 1);
-      for (std::size_t p = from; p < to; ++p) allowed |= word_masks_[p];
+      allowed = allowed_at_[depth];
     }
     stack.push_back({state, begin, end, depth, static_cast<std::uint32_t>(text.size()), pending, allowed});
     return true;
@@ -745,7 +771,7 @@ class FastWalk {
   const std::vector<Char>& word_;
   std::size_t n_;
   std::uint8_t edits_;
-  Band rows_;
+  BitRows rows_;
   std::vector<std::uint64_t> same_by_id_;  // by character number of the network: its positions in the word
   // The word's letters by mask, with the positions (bits) where each stands.
   struct Letter {
@@ -755,6 +781,7 @@ class FastWalk {
   std::vector<std::uint64_t> word_masks_;
   std::vector<Letter> letters_;
   std::vector<std::uint8_t> least_;  // by depth: the smallest distance of the row on the current path
+  std::vector<std::uint64_t> allowed_at_;  // by depth: masks of the word's letters around it
   Found found_;
 };
 
