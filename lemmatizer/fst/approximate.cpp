@@ -126,23 +126,77 @@ class Rows {
   std::vector<Char> chars_;  // chars_[d]: the d-th character spelled (from 1)
 };
 
-// Notes the texts found and how many paths spell each.
+// Notes the texts found and how many paths spell each.  Its storage is kept
+// from one walk to the next: a walk notes a text at every final state it
+// reaches within the edits, often the same text many times.
 class Found {
  public:
   void clear() {
-    words_.clear();
-    index_.clear();
+    pool_.clear();
+    entries_.clear();
+    ++generation_;
+    if (generation_ == 0) {  // wrapped: no slot may look current
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+      generation_ = 1;
+    }
   }
-  void note(const std::string& text, std::uint8_t distance) {
-    const auto [it, added] = index_.try_emplace(text, words_.size());
-    if (added) words_.push_back({text, distance, 0});
-    ++words_[it->second].readings;
+
+  void note(std::string_view text, std::uint8_t distance) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::hash<std::string_view>{}(text) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.generation != generation_) {
+        slot = {generation_, static_cast<std::uint32_t>(entries_.size())};
+        entries_.push_back({static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint32_t>(text.size()), distance, 1});
+        pool_ += text;
+        return;
+      }
+      Entry& entry = entries_[slot.entry];
+      if (this->text(entry) == text) {
+        ++entry.readings;
+        return;
+      }
+    }
   }
-  std::vector<NearWord>& words() { return words_; }
+
+  // The texts in the order first found.
+  std::vector<NearWord> words() const {
+    std::vector<NearWord> out;
+    out.reserve(entries_.size());
+    for (const Entry& entry : entries_) out.push_back({std::string(text(entry)), entry.distance, entry.readings});
+    return out;
+  }
 
  private:
-  std::vector<NearWord> words_;
-  std::unordered_map<std::string, std::size_t> index_;
+  struct Entry {
+    std::uint32_t begin;
+    std::uint32_t size;
+    std::uint8_t distance;
+    std::uint32_t readings;
+  };
+  struct Slot {
+    std::uint32_t generation = 0;
+    std::uint32_t entry = 0;
+  };
+
+  std::string_view text(const Entry& entry) const { return std::string_view(pool_).substr(entry.begin, entry.size); }
+
+  void grow() {
+    std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::uint32_t e = 0; e < entries_.size(); ++e) {
+      std::size_t i = std::hash<std::string_view>{}(text(entries_[e])) & mask;
+      while (slots_[i].generation == generation_) i = (i + 1) & mask;
+      slots_[i] = {generation_, e};
+    }
+  }
+
+  std::string pool_;  // the texts, one after another
+  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;  // open addressing, a power of two long
+  std::uint32_t generation_ = 1;
 };
 
 // One walk per edit count, every arc tried: the simple form of the search.
@@ -187,7 +241,7 @@ class PlainWalk {
     return true;
   }
 
-  std::vector<NearWord>& found() { return found_.words(); }
+  std::vector<NearWord> found() const { return found_.words(); }
 
  private:
   // Spells a label's text after `depth` characters; false when no prefix of
@@ -261,7 +315,7 @@ ApproximateResult near_words_plain(const Network& net, std::string_view word, co
   PlainWalk walk(net, chars, options);
   for (int edits = 1; edits <= options.max_edits; ++edits) {
     const bool complete = walk.run(edits, result.visits, options.visit_budget);
-    std::vector<NearWord> words = std::move(walk.found());
+    std::vector<NearWord> words = walk.found();
     if (!complete) {
       // A cut walk keeps what the last whole walk found, with its counts.
       for (NearWord& w : result.words) {
@@ -477,6 +531,7 @@ struct NearWords::Tables {
   bool reach_made = false;
   std::vector<std::uint8_t> min_rest;  // by state
   std::vector<std::uint64_t> reach;    // by state
+  Found found;                         // the walks' storage, kept between searches
 };
 
 // Searches made without the tables of what states can reach (see find).
@@ -614,9 +669,10 @@ struct FastFrame {
 // character is one of the word's letters around the depth.
 class FastWalk {
  public:
-  FastWalk(const Tables& tables, const std::vector<Char>& word, int edits)
+  FastWalk(const Tables& tables, Found& found, const std::vector<Char>& word, int edits)
       : t_(tables), net_(tables.net), word_(word), n_(word.size()), edits_(static_cast<std::uint8_t>(edits)),
-        rows_(word, edits) {
+        rows_(word, edits), found_(found) {
+    found_.clear();
     // The word's letters in the network's character list, for their positions.
     same_by_id_.assign(t_.id_of.size(), 0);
     for (std::size_t p = 0; p < word.size(); ++p) {
@@ -626,9 +682,11 @@ class FastWalk {
     for (std::size_t p = 0; p < word.size(); ++p) {
       const std::uint64_t mask = t_.mask(word[p]);
       word_masks_.push_back(mask);
-      auto same = std::find_if(letters_.begin(), letters_.end(), [&](const Letter& l) { return l.mask == mask; });
-      if (same == letters_.end()) same = letters_.insert(letters_.end(), {mask, 0});
-      same->positions |= std::uint64_t{1} << p;
+      // A letter whose mask is every byte can always come.
+      if (mask != Tables::kAny) {
+        word_bits_ |= mask;
+        positions_by_bit_[static_cast<std::size_t>(std::countr_zero(mask))] |= std::uint64_t{1} << p;
+      }
     }
     least_.assign(rows_.depth_limit(), 0);
     allowed_at_.assign(rows_.depth_limit(), 0);
@@ -670,7 +728,7 @@ class FastWalk {
     return true;
   }
 
-  std::vector<NearWord>& found() { return found_.words(); }
+  std::vector<NearWord> found() const { return found_.words(); }
 
  private:
   bool step(std::uint32_t& depth, Char c) {
@@ -718,14 +776,14 @@ class FastWalk {
     const std::uint64_t reach = t_.reach[state];
     // Positions of the word whose letter cannot come any more.
     std::uint64_t missing = 0;
-    for (const Letter& letter : letters_)
-      if ((letter.mask & reach) == 0) missing |= letter.positions;
+    for (std::uint64_t absent = word_bits_ & ~reach; absent != 0; absent &= absent - 1)
+      missing |= positions_by_bit_[static_cast<std::size_t>(std::countr_zero(absent))];
     // With `a` edits to spare, a prefix of j characters may leave out the
     // letters after position j only while they are at most a: j must be at
     // least the (a + 1)-th highest missing position (any j, when fewer are
     // missing).
     std::array<int, kMaxApproximateEdits + 1> lowest{};
-    for (int a = 0; a <= edits_; ++a) {
+    for (int a = 0; a <= edits_ && missing != 0; ++a) {
       lowest[static_cast<std::size_t>(a)] = missing == 0 ? 0 : 63 - std::countl_zero(missing);
       if (missing != 0) missing &= ~(std::uint64_t{1} << lowest[static_cast<std::size_t>(a)]);
     }
@@ -773,16 +831,12 @@ class FastWalk {
   std::uint8_t edits_;
   BitRows rows_;
   std::vector<std::uint64_t> same_by_id_;  // by character number of the network: its positions in the word
-  // The word's letters by mask, with the positions (bits) where each stands.
-  struct Letter {
-    std::uint64_t mask;
-    std::uint64_t positions;
-  };
-  std::vector<std::uint64_t> word_masks_;
-  std::vector<Letter> letters_;
+  std::vector<std::uint64_t> word_masks_;            // by position: its letter's mask
+  std::uint64_t word_bits_ = 0;                       // the bits of the word's letters' masks
+  std::array<std::uint64_t, 64> positions_by_bit_{};  // by mask bit: the positions of the word's letters
   std::vector<std::uint8_t> least_;  // by depth: the smallest distance of the row on the current path
   std::vector<std::uint64_t> allowed_at_;  // by depth: masks of the word's letters around it
-  Found found_;
+  Found& found_;
 };
 
 }  // namespace
@@ -818,9 +872,9 @@ ApproximateResult NearWords::find(std::string_view word, const ApproximateOption
     walked->word = word;
     walked->edits = options.max_edits;
     walked->budget = options.visit_budget;
-    FastWalk walk(*tables_, chars, options.max_edits);
+    FastWalk walk(*tables_, tables_->found, chars, options.max_edits);
     walked->complete = walk.run(walked->visits, options.visit_budget);
-    if (walked->complete) walked->words = std::move(walk.found());
+    if (walked->complete) walked->words = walk.found();
     last_ = std::move(walked);
   }
   // A walk cut by the budget is done again the plain way, which cuts where it
