@@ -657,7 +657,7 @@ struct FastFrame {
   std::uint32_t next_arc;
   std::uint32_t end_arc;
   std::uint32_t depth;
-  std::uint32_t text_size;
+  std::uint32_t label;  // of the arc taken into the state (none for the start)
   std::uint8_t pending;
   std::uint64_t allowed;  // masks of the first characters that can keep the word within reach
 };
@@ -698,9 +698,8 @@ class FastWalk {
   }
 
   bool run(std::uint64_t& visits, std::uint64_t budget) {
-    std::string text;
     std::vector<FastFrame> stack;
-    if (!enter(0, 0, 0, text, stack, visits, budget)) return false;
+    if (!enter(0, 0, 0, 0, stack, visits, budget)) return false;
     while (!stack.empty()) {
       FastFrame& frame = stack.back();
       if (frame.next_arc == frame.end_arc) {
@@ -720,10 +719,7 @@ class FastWalk {
         if (!spell_bytes(label, depth, pending)) continue;
       }
       if (stack.size() >= kPathLimit) continue;
-      const std::uint32_t text_size = frame.text_size;
-      text.resize(text_size);
-      text.append(t_.text_pool, label.text_begin, label.text_size);
-      if (!enter(arc.target, depth, pending, text, stack, visits, budget)) return false;
+      if (!enter(arc.target, depth, pending, arc.label, stack, visits, budget)) return false;
     }
     return true;
   }
@@ -804,12 +800,22 @@ class FastWalk {
     return false;
   }
 
-  bool enter(std::uint32_t state, std::uint32_t depth, std::uint8_t pending, const std::string& text,
+  // The text of the path: the labels of the frames after the start, then
+  // `label` (the arc into a state not on the stack yet).
+  std::string_view spelled(const std::vector<FastFrame>& stack, std::uint32_t label) {
+    text_.clear();
+    const auto add = [&](std::uint32_t l) { text_.append(t_.text_pool, t_.labels[l].text_begin, t_.labels[l].text_size); };
+    for (std::size_t f = 1; f < stack.size(); ++f) add(stack[f].label);
+    if (!stack.empty()) add(label);
+    return text_;
+  }
+
+  bool enter(std::uint32_t state, std::uint32_t depth, std::uint8_t pending, std::uint32_t label,
              std::vector<FastFrame>& stack, std::uint64_t& visits, std::uint64_t budget) {
     if (++visits > budget) return false;
     if (net_.final[state]) {
       const std::uint8_t edits = pending != 0 ? rows_.distance_with_lone(depth, pending) : rows_.distance(depth);
-      if (edits >= 1 && edits <= edits_) found_.note(text, edits);
+      if (edits >= 1 && edits <= edits_) found_.note(spelled(stack, label), edits);
     }
     const std::uint32_t begin = net_.first_arc[state];
     const std::uint32_t end = net_.first_arc[state + 1];
@@ -820,7 +826,7 @@ class FastWalk {
       // must be a letter of the word in the band (or one a swap brings in).
       allowed = allowed_at_[depth];
     }
-    stack.push_back({state, begin, end, depth, static_cast<std::uint32_t>(text.size()), pending, allowed});
+    stack.push_back({state, begin, end, depth, label, pending, allowed});
     return true;
   }
 
@@ -836,6 +842,7 @@ class FastWalk {
   std::array<std::uint64_t, 64> positions_by_bit_{};  // by mask bit: the positions of the word's letters
   std::vector<std::uint8_t> least_;  // by depth: the smallest distance of the row on the current path
   std::vector<std::uint64_t> allowed_at_;  // by depth: masks of the word's letters around it
+  std::string text_;                       // the text of the path, made when it is found
   Found& found_;
 };
 
