@@ -287,3 +287,50 @@ TEST_F(ApproximateTest, AWalkCutByTheBudgetEndsAsThePlainWalkDoes) {
 
 }  // namespace
 }  // namespace vastrel::fst
+
+namespace vastrel::fst {
+namespace {
+
+TEST_F(ApproximateTest, WordsAtTheCharacterLimit) {
+  // Forms of 62 to 64 characters, and typos at their ends: the last
+  // characters of a word as long as the limit are compared like the first,
+  // and a word past the limit has no near words.
+  std::string base;
+  for (int i = 0; i < 70; ++i) base += static_cast<char>('a' + (i * 7) % 5);
+  const std::string f62 = base.substr(0, 62), f63 = base.substr(0, 63), f64 = base.substr(0, 64);
+  std::string f64x = f64;
+  f64x.back() = 'x';
+  const Network& lexicon = load(paths({{"A", f62}, {"B", f63}, {"C", f64}, {"D", f64x}}));
+  ApproximateOptions options;
+  options.max_results = 100;
+  const auto swap_end = [](std::string w) {
+    std::swap(w[w.size() - 1], w[w.size() - 2]);
+    return w;
+  };
+  const struct {
+    std::string word;
+    Words expected;
+  } cases[] = {
+      {f64.substr(0, 63) + "z", {{f63, 1, 1}, {f64, 1, 1}, {f64x, 1, 1}, {f62, 2, 1}}},
+      {swap_end(f64), {{f63, 1, 1}, {f64, 1, 1}, {f62, 2, 1}, {f64x, 2, 1}}},
+      {f63 + "q", {{f63, 1, 1}, {f64, 1, 1}, {f64x, 1, 1}, {f62, 2, 1}}},
+      {"z" + f63.substr(1), {{f63, 1, 1}, {f62, 2, 1}, {f64, 2, 1}, {f64x, 2, 1}}},
+      {f64 + "a", {}},  // 65 characters
+  };
+  NearWords kept(lexicon, options);
+  for (int round = 0; round < 5; ++round)  // from the 16th search on, with the tables of what states reach
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.word);
+      const ApproximateResult plain = near_words_plain(lexicon, c.word, options);
+      ASSERT_FALSE(plain.budget_exhausted);
+      EXPECT_EQ(plain.words, c.expected);
+      for (const int edits : {1, 2, 3}) {
+        options.max_edits = edits;
+        EXPECT_EQ(kept.find(c.word, options).words, near_words_plain(lexicon, c.word, options).words) << edits;
+      }
+      options.max_edits = 2;
+    }
+}
+
+}  // namespace
+}  // namespace vastrel::fst
