@@ -492,26 +492,67 @@ struct NearWords::Tables {
       }
       std::vector<std::uint32_t>().swap(buckets[d]);
     }
-    // Bytes within reach: spread back along the arcs until nothing changes
-    // (a state's mask grows at most 64 times).
+    reach_by_loops();
+  }
+
+  // Bytes within reach, each state settled once: the states of a loop (a
+  // set of states that all reach one another) share their bytes, and the
+  // loops are met after every loop they lead to (Tarjan's order), so what
+  // a loop's arcs lead out to is known when it is met.
+  void reach_by_loops() {
+    const std::size_t states = net.final.size();
+    constexpr std::uint32_t kNone = ~std::uint32_t{0};
     reach.assign(states, 0);
-    std::vector<std::uint32_t> work;
-    std::vector<std::uint8_t> queued(states, 1);
-    for (std::uint32_t s = 0; s < states; ++s) work.push_back(s);
-    while (!work.empty()) {
-      const std::uint32_t t = work.back();
-      work.pop_back();
-      queued[t] = 0;
-      for (std::uint32_t a = first_in[t]; a < first_in[t + 1]; ++a) {
-        const std::uint32_t source = in[a].target;
-        const std::uint64_t grown = reach[source] | reach[t] | labels[in[a].label].bytes;
-        if (grown != reach[source]) {
-          reach[source] = grown;
-          if (!queued[source]) {
-            queued[source] = 1;
-            work.push_back(source);
+    std::vector<std::uint32_t> order(states, kNone);  // when first met
+    std::vector<std::uint32_t> low(states, 0);        // earliest met state it reaches on the stack
+    std::vector<std::uint32_t> loop(states, kNone);   // its loop, once settled
+    std::vector<std::uint32_t> open;                  // states met, loop not settled
+    struct Call {
+      std::uint32_t state;
+      std::uint32_t arc;
+    };
+    std::vector<Call> calls;
+    std::uint32_t met = 0;
+    std::uint32_t loops = 0;
+    const auto meet = [&](std::uint32_t s) {
+      order[s] = low[s] = met++;
+      open.push_back(s);
+      calls.push_back({s, net.first_arc[s]});
+    };
+    for (std::uint32_t root = 0; root < states; ++root) {
+      if (order[root] != kNone) continue;
+      meet(root);
+      while (!calls.empty()) {
+        const std::uint32_t s = calls.back().state;
+        if (calls.back().arc < net.first_arc[s + 1]) {
+          const Arc& arc = net.arcs[calls.back().arc++];
+          if (!labels[arc.label].usable) continue;
+          if (order[arc.target] == kNone) {
+            meet(arc.target);
+          } else if (loop[arc.target] == kNone) {
+            low[s] = std::min(low[s], order[arc.target]);
           }
+          continue;
         }
+        calls.pop_back();
+        if (!calls.empty()) low[calls.back().state] = std::min(low[calls.back().state], low[s]);
+        if (low[s] != order[s]) continue;
+        // s heads a loop: the states above it on the open stack.
+        std::size_t first = open.size();
+        do --first;
+        while (open[first] != s);
+        for (std::size_t m = first; m < open.size(); ++m) loop[open[m]] = loops;
+        std::uint64_t bytes = 0;
+        for (std::size_t m = first; m < open.size(); ++m)
+          for (std::uint32_t a = net.first_arc[open[m]]; a < net.first_arc[open[m] + 1]; ++a) {
+            const Arc& arc = net.arcs[a];
+            if (!labels[arc.label].usable) continue;
+            bytes |= labels[arc.label].bytes;
+            if (loop[arc.target] != loops) bytes |= reach[arc.target];
+          }
+        for (std::size_t m = first; m < open.size(); ++m) reach[open[m]] = bytes;
+        open.resize(first);
+        ++loops;
       }
     }
   }

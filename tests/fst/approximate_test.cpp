@@ -264,6 +264,33 @@ TEST_F(ApproximateTest, StatesThatReachTheEndOnlyThroughLowerStates) {
     }
 }
 
+TEST_F(ApproximateTest, WhatALoopReachesThroughTheStatesItLeadsTo) {
+  // A loop out and back to the final start state (which a quick pass over
+  // the states does not settle), and a branch from its middle to a second
+  // final state: the branch's letters are within reach of every state of the
+  // loop only through the states after it.
+  std::string lines;
+  for (int s = 0; s < 12; ++s) lines += std::to_string(s) + " " + std::to_string(s + 1) + " a\n";
+  for (int s = 12; s > 0; --s) lines += std::to_string(s) + " " + std::to_string(s - 1) + (s % 3 ? " b\n" : " c\n");
+  lines += "6 13 p\n13 14 q\n14 15 r\n15 16 s\n16 17 t\n0\n17\n";
+  const Network& branching = load(lines);
+  ApproximateOptions options;
+  options.max_results = 100;
+  NearWords kept(branching, options);
+  const char* words[] = {"aaaaaapqrsz", "aaaaapqrst", "aaaaaaqprst", "abaaaaapqrst", "aaaaaapqst", "aaaaaazqrst"};
+  for (int round = 0; round < 4; ++round)
+    for (const int edits : {1, 2, 3}) {
+      options.max_edits = edits;
+      for (const char* word : words) {
+        SCOPED_TRACE(std::string(word) + ", edits " + std::to_string(edits));
+        const ApproximateResult plain = near_words_plain(branching, word, options);
+        ASSERT_FALSE(plain.budget_exhausted);
+        ASSERT_FALSE(plain.words.empty());
+        EXPECT_EQ(kept.find(word, options).words, plain.words);
+      }
+    }
+}
+
 TEST_F(ApproximateTest, AWalkCutByTheBudgetEndsAsThePlainWalkDoes) {
   // Every budget up to the whole walk: where the walk with tables runs out,
   // the answer is the plain walk's, cut at the same step.
