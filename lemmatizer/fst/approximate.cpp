@@ -354,6 +354,15 @@ struct NearWords::Tables {
   };
   static constexpr std::uint64_t kAny = ~std::uint64_t{0};
   static constexpr std::uint8_t kFar = 255;  // no final state within reach
+  // What the walk reads of a state on entering it, in one place: a state
+  // entered is seldom near the one before in memory.
+  struct StateInfo {
+    std::uint64_t reach = 0;  // the bytes within reach
+    std::uint32_t begin = 0;  // its arcs
+    std::uint32_t end = 0;
+    std::uint8_t rest = kFar;  // the fewest characters to a final state
+    std::uint8_t final = 0;
+  };
 
   Tables(const Network& network, const ApproximateOptions& options)
       : net(network), joining(options.joining_bytes), ignored(options.ignored_bytes), reader(options) {
@@ -419,6 +428,11 @@ struct NearWords::Tables {
     if (reach_made) return;
     reach_made = true;
     if (!sweep_reach()) spread_reach();
+    state_info.resize(net.final.size());
+    for (std::size_t s = 0; s < state_info.size(); ++s)
+      state_info[s] = {reach[s], net.first_arc[s], net.first_arc[s + 1], min_rest[s], net.final[s]};
+    std::vector<std::uint8_t>().swap(min_rest);
+    std::vector<std::uint64_t>().swap(reach);
   }
 
   // States are mostly numbered before the states their arcs lead to, so a
@@ -570,8 +584,9 @@ struct NearWords::Tables {
   std::vector<std::uint32_t> char_ids;               // by char_pool entry: the number of its character
   std::unordered_map<Char, std::uint32_t> id_of;   // the characters labels spell, numbered
   bool reach_made = false;
-  std::vector<std::uint8_t> min_rest;  // by state
-  std::vector<std::uint64_t> reach;    // by state
+  std::vector<std::uint8_t> min_rest;  // by state, while the tables are made
+  std::vector<std::uint64_t> reach;    // by state, while the tables are made
+  std::vector<StateInfo> state_info;   // by state, once made
   Found found;                         // the walks' storage, kept between searches
 };
 
@@ -751,6 +766,7 @@ class FastWalk {
       if (++visits > budget) return false;
       const Tables::LabelInfo& label = t_.labels[arc.label];
       if (!label.usable) continue;
+      if (t_.reach_made) __builtin_prefetch(&t_.state_info[arc.target]);
       std::uint32_t depth = frame.depth;
       std::uint8_t pending = frame.pending;
       if (pending == 0) {
@@ -806,11 +822,10 @@ class FastWalk {
   // come any more each cost an edit, and so does each character the text
   // must still spell beyond the word's length.  (The letter right after the
   // prefix is left out of the count: a swap may have spelled it already.)
-  bool promising(std::uint32_t state, std::uint32_t depth) const {
-    if (!t_.reach_made) return true;
-    const std::uint8_t rest = t_.min_rest[state];
+  bool promising(const Tables::StateInfo& info, std::uint32_t depth) const {
+    const std::uint8_t rest = info.rest;
     if (rest == Tables::kFar) return false;
-    const std::uint64_t reach = t_.reach[state];
+    const std::uint64_t reach = info.reach;
     // Positions of the word whose letter cannot come any more.
     std::uint64_t missing = 0;
     for (std::uint64_t absent = word_bits_ & ~reach; absent != 0; absent &= absent - 1)
@@ -854,13 +869,14 @@ class FastWalk {
   bool enter(std::uint32_t state, std::uint32_t depth, std::uint8_t pending, std::uint32_t label,
              std::vector<FastFrame>& stack, std::uint64_t& visits, std::uint64_t budget) {
     if (++visits > budget) return false;
-    if (net_.final[state]) {
+    const Tables::StateInfo* info = t_.reach_made ? &t_.state_info[state] : nullptr;
+    if (info != nullptr ? info->final != 0 : net_.final[state] != 0) {
       const std::uint8_t edits = pending != 0 ? rows_.distance_with_lone(depth, pending) : rows_.distance(depth);
       if (edits >= 1 && edits <= edits_) found_.note(spelled(stack, label), edits);
     }
-    const std::uint32_t begin = net_.first_arc[state];
-    const std::uint32_t end = net_.first_arc[state + 1];
-    if (begin == end || !promising(state, depth)) return true;
+    const std::uint32_t begin = info != nullptr ? info->begin : net_.first_arc[state];
+    const std::uint32_t end = info != nullptr ? info->end : net_.first_arc[state + 1];
+    if (begin == end || (info != nullptr && !promising(*info, depth))) return true;
     std::uint64_t allowed = Tables::kAny;
     if (least_[depth] == edits_) {
       // At the last edit only a match can follow: the character spelled next
