@@ -573,6 +573,17 @@ std::uint64_t Kit::subtree_steps(const NetworkSet& set, const SearchTables& tabl
 // points to and search() puts back; otherwise as a copy.
 bool Kit::plain(std::span<SymbolId> tokens, std::uint32_t& count, SymbolId*& ended) {
   std::size_t n = 0;
+#if defined(__SSE2__)
+  // Eight tokens at a time up to the first end mark or wildcard.
+  const __m128i end_mark = _mm_set1_epi16(kNoSymbol);
+  const __m128i star = _mm_set1_epi16(star_);
+  const __m128i any = _mm_set1_epi16(any_);
+  for (; tokens.size() - n >= 8; n += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tokens.data() + n));
+    const __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(v, end_mark), _mm_or_si128(_mm_cmpeq_epi16(v, star), _mm_cmpeq_epi16(v, any)));
+    if (_mm_movemask_epi8(stop) != 0) break;
+  }
+#endif
   for (; n < tokens.size() && tokens[n] != kNoSymbol; ++n)
     if (tokens[n] == star_ || tokens[n] == any_) return false;
   if (n >= std::numeric_limits<std::uint32_t>::max()) return false;
