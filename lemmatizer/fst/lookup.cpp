@@ -223,6 +223,9 @@ struct Kit::Frames {
   const SymbolId* plain_input = nullptr;
   std::unique_ptr<PlainFrame[]> counting;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> passed;
+  // The text of the result search_texts hands on, and room for a copy of
+  // a label's text of full padding past its end.
+  std::array<char, kTextCap + kLabelTextPadding> text{};
 };
 
 Kit::Kit()
@@ -450,10 +453,39 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
     go_on_ = false;
     return false;
   };
+  const TextCallback* text_sink = text_sink_;
+  const std::uint32_t* label_start = tables.label_start.data();
+  const char* label_text = tables.label_text.data();
+  char* const text = frames_->text.data();
   auto report = [&](const PlainFrame* top) {
+    ++results_;
+    if (text_sink != nullptr) {
+      // As path_to_text writes the labels' texts, without the labels.
+      std::uint32_t at = 0;
+      bool cut = false;
+      for (const PlainFrame* f = bottom; f < top; ++f) {
+        const std::uint32_t label = arcs[f->next - 1].label;
+        const std::uint32_t from = label_start[label];
+        const std::uint32_t size = label_start[label + 1] - from;
+        if (at + size >= static_cast<std::uint32_t>(kTextCap)) {
+          cut = true;
+          break;
+        }
+        // Most labels spell one character or none: eight bytes are copied
+        // whatever the size, into the room the text and the label texts
+        // keep past their ends.
+        if (size <= kLabelTextPadding)
+          std::memcpy(text + at, label_text + from, kLabelTextPadding);
+        else
+          std::memcpy(text + at, label_text + from, size);
+        at += size;
+      }
+      text[at] = '\0';
+      (*text_sink)(text, cut ? kTextCap : static_cast<int>(at));
+      return;
+    }
     std::size_t depth = 0;
     for (const PlainFrame* f = bottom; f < top; ++f) path_[depth++] = net.labels[arcs[f->next - 1].label];
-    ++results_;
     on_result(std::span<const Label>(path_.get(), depth));
   };
 
@@ -661,6 +693,20 @@ int Kit::search(std::span<SymbolId> tokens, const NetworkSet& set, Direction dir
   path_size_ = 0;
   searching_ = false;
   return results_;
+}
+
+int Kit::search_texts(std::span<SymbolId> tokens, const NetworkSet& set, Direction direction, TextCallback on_text) {
+  if (searching_) return 0;
+  const Side side = output_side(direction);
+  char* const text = frames_->text.data();
+  // The plain search writes the texts itself; the others give labels.
+  auto on_result = [&](std::span<const Label> path) { on_text(text, path_to_text(path, side, text, kTextCap)); };
+  struct Sink {
+    const TextCallback*& at;
+    ~Sink() { at = nullptr; }
+  } sink{text_sink_};
+  text_sink_ = &on_text;
+  return search(tokens, set, direction, on_result);
 }
 
 // --- Tokens and loading ----------------------------------------------------

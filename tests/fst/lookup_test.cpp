@@ -194,12 +194,29 @@ TEST_F(LookupTest, CapsTheText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int length = -1;
+    std::string from_labels;
     kit_.search(kit_.tokenize(*set, Direction::kAnalysis, c.word), *set, Direction::kAnalysis,
                 [&](std::span<const Label> path) {
                   char text[kTextCap];
                   length = path_to_text(path, Side::kUpper, text, kTextCap);
+                  from_labels = text;
                 });
     EXPECT_EQ(length, c.want_length);
+    // The texts a search writes itself are cut the same way, by the plain
+    // search and by the general one.
+    for (bool fast : {true, false}) {
+      kit_.set_fast_path(fast);
+      int text_length = -1;
+      std::string text;
+      kit_.search_texts(kit_.tokenize(*set, Direction::kAnalysis, c.word), *set, Direction::kAnalysis,
+                        [&](const char* t, int n) {
+                          text_length = n;
+                          text = t;
+                        });
+      EXPECT_EQ(text_length, c.want_length) << (fast ? "plain search" : "general search");
+      EXPECT_EQ(text, from_labels);
+    }
+    kit_.set_fast_path(true);
   }
 }
 
