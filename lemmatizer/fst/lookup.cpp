@@ -171,21 +171,22 @@ inline std::uint32_t next_followed(const SymbolId* input, std::uint32_t pos, std
 }
 
 // The arcs among [pos, pos + 8) before `end` that the plain search follows
-// with `token` (as next_followed), as bits 2i and 2i + 1 for arc pos + i.
-// Reads up to kInputPadding entries past `end`, which is not below `pos`.
+// with `token` (as next_followed), as bit i for arc pos + i.  Reads up to
+// kInputPadding entries past `end`, which is not below `pos`.
 inline unsigned followed_in_block(const SymbolId* input, std::uint32_t pos, std::uint32_t end, SymbolId token) {
   // Without a branch: whether a state has fewer than eight arcs left
   // follows no pattern.
   const std::uint32_t left = std::min<std::uint32_t>(end - pos, 8);
-  const auto keep = static_cast<unsigned>((std::uint64_t{1} << (2 * left)) - 1);
+  const unsigned keep = (1u << left) - 1;
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + pos));
   const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(token)), _mm_cmpeq_epi16(v, _mm_setzero_si128()));
-  return static_cast<unsigned>(_mm_movemask_epi8(hit)) & keep;
+  // Each 16-bit lane is all ones or all zeros: packed to bytes, one bit each.
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hit, _mm_setzero_si128()))) & keep;
 #else
   unsigned hits = 0;
   for (unsigned i = 0; i < 8; ++i)
-    if (input[pos + i] == token || input[pos + i] == kEpsilon) hits |= 3u << (2 * i);
+    if (input[pos + i] == token || input[pos + i] == kEpsilon) hits |= 1u << i;
   return hits & keep;
 #endif
 }
@@ -204,7 +205,7 @@ struct Kit::PlainFrame {
   std::uint32_t end;    // after the state's last arc
   std::uint32_t token;  // the next token to match
   std::uint32_t block;  // the first arc of the block read last
-  unsigned hits;        // the followed arcs of that block not taken yet, two bits each
+  unsigned hits;        // the followed arcs of that block not taken yet, one bit each
 };
 
 // Subtrees the plain search passed by are counted exactly in batches of at
@@ -515,8 +516,7 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
         top->hits = followed_in_block(input, top->block, top->end, tokens[top->token]);
       }
       if (top->hits != 0) {
-        arc = top->block + (static_cast<std::uint32_t>(__builtin_ctz(top->hits)) >> 1);
-        top->hits &= top->hits - 1;  // the arc's two bits
+        arc = top->block + static_cast<std::uint32_t>(__builtin_ctz(top->hits));
         top->hits &= top->hits - 1;
       } else {
         arc = top->end;
