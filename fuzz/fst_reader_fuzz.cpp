@@ -31,23 +31,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto set = k.load_for_lookup(std::span<const std::uint8_t>(data, size));
   if (!set) return 0;
   // Both ways of searching must give the same results and run out of
-  // budget alike.
+  // budget alike, and the texts the fast way writes itself must be those of
+  // its labels.
   for (Direction d : {Direction::kAnalysis, Direction::kGeneration}) {
     for (const char* w : kWords) {
-      std::string found[2];
-      bool exhausted[2];
-      for (int fast = 0; fast < 2; ++fast) {
-        k.set_fast_path(fast == 1);
-        k.search(k.tokenize(*set, d, w), *set, d, [&](std::span<const Label> path) {
-          char text[kTextCap];
-          path_to_text(path, output_side(d), text, kTextCap);
-          found[fast] += text;
-          found[fast] += '\n';
-          if (k.result_number() >= 100) k.stop_search();
-        });
-        exhausted[fast] = k.budget_exhausted();
+      std::string found[3];
+      bool exhausted[3];
+      for (int way = 0; way < 3; ++way) {
+        k.set_fast_path(way != 0);
+        if (way == 2) {
+          k.search_texts(k.tokenize(*set, d, w), *set, d, [&](const char* text, int) {
+            found[way] += text;
+            found[way] += '\n';
+            if (k.result_number() >= 100) k.stop_search();
+          });
+        } else {
+          k.search(k.tokenize(*set, d, w), *set, d, [&](std::span<const Label> path) {
+            char text[kTextCap];
+            path_to_text(path, output_side(d), text, kTextCap);
+            found[way] += text;
+            found[way] += '\n';
+            if (k.result_number() >= 100) k.stop_search();
+          });
+        }
+        exhausted[way] = k.budget_exhausted();
       }
       if (found[0] != found[1] || exhausted[0] != exhausted[1]) __builtin_trap();
+      if (found[2] != found[1] || exhausted[2] != exhausted[1]) __builtin_trap();
     }
   }
   // Loop limit on as well: it keeps per-state counts of its own.

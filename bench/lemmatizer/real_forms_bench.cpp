@@ -1,11 +1,14 @@
 // eu_lema_lortu in process on real Basque word forms: the full data's
 // analyser and forms of its own pair list.
 //
-//   real_forms_bench --transducer=build/addin/lmeuxx06.fst \
-//                    --pairs=build/data-full/eu-forms.pairs [benchmark flags]
+//   real_forms_bench --transducer=build/addin/lmeuxx06.fst
+//                    --pairs=build/data-full/eu-forms.pairs
+//                    [--library=OTHER/libvastrel.so] [benchmark flags]
+//   (one command line)
 //
-// Loads libvastrel.so of this build's add-in folder.  Every 19th form of the
-// list is looked up in turn (about 100,000 forms).
+// Loads libvastrel.so of this build's add-in folder, or the one --library
+// names (another build's, to compare the two).  Every 19th form of the list
+// is looked up in turn (about 100,000 forms).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -24,6 +27,7 @@ constexpr std::size_t kStride = 19;
 
 std::string g_transducer;
 std::string g_pairs;
+std::string g_library = std::string(kAddinFolder) + "/libvastrel.so";
 
 std::vector<std::string> forms() {
   std::ifstream in(g_pairs, std::ios::binary);
@@ -38,7 +42,7 @@ std::vector<std::string> forms() {
 }
 
 void BM_LemaLortuRealForms(benchmark::State& state) {
-  platform::DynamicLibrary library(std::string(kAddinFolder) + "/libvastrel.so");
+  platform::DynamicLibrary library(g_library);
   auto load = library.entry<std::int32_t(const char*)>("eu_hasieratu");
   auto lemmatize = library.entry<const char*(const char*)>("eu_lema_lortu");
   auto release = library.entry<std::int32_t()>("eu_berreskuratu");
@@ -70,12 +74,14 @@ int main(int argc, char** argv) {
       g_transducer = argv[i] + 13;
     } else if (std::strncmp(argv[i], "--pairs=", 8) == 0) {
       g_pairs = argv[i] + 8;
+    } else if (std::strncmp(argv[i], "--library=", 10) == 0) {
+      g_library = argv[i] + 10;
     } else {
       rest.push_back(argv[i]);
     }
   }
   if (g_transducer.empty() || g_pairs.empty()) {
-    std::cerr << "usage: real_forms_bench --transducer=FILE --pairs=FILE [benchmark flags]\n"
+    std::cerr << "usage: real_forms_bench --transducer=FILE --pairs=FILE [--library=FILE] [benchmark flags]\n"
                  "  (the full data: build/addin/lmeuxx06.fst and build/data-full/eu-forms.pairs)\n";
     return 2;
   }

@@ -79,12 +79,10 @@ int KitLookup::search(int slot, lemmas::Direction direction, std::string_view in
   if (set == nullptr || spent_ >= kWordVisitBudget) return 0;
   fst::Kit& kit = fst::kit();
   const fst::Direction d = kit_direction(direction);
-  const fst::Side side = fst::output_side(d);
-  std::array<char, lemmas::kTextCap> text;
-  auto on_result = [&](std::span<const fst::Label> path) {
-    const int length = fst::path_to_text(path, side, text.data(), static_cast<int>(text.size()));
-    const bool capped = length >= static_cast<int>(text.size());
-    const std::string_view result(text.data(), capped ? std::strlen(text.data()) : static_cast<std::size_t>(length));
+  static_assert(static_cast<std::size_t>(fst::kTextCap) == lemmas::kTextCap);
+  auto on_result = [&](const char* text, int length) {
+    const bool capped = length >= fst::kTextCap;
+    const std::string_view result(text, capped ? std::strlen(text) : static_cast<std::size_t>(length));
     if (!sink.result(kit.result_number(), result, capped)) kit.stop_search();
   };
   // Each run starts the results again from the first, and the sinks start
@@ -94,7 +92,7 @@ int KitLookup::search(int slot, lemmas::Direction direction, std::string_view in
     spent_ += budget;
     kit.set_visit_budget(budget);
     const std::span<fst::SymbolId> tokens = kit.tokenize(*set, d, input);
-    const int found = kit.search(tokens, *set, d, on_result);
+    const int found = kit.search_texts(tokens, *set, d, on_result);
     if (!kit.budget_exhausted()) return found;
     if (budget == fst::kSearchVisitBudget || spent_ >= kWordVisitBudget) {
       cut_ = true;

@@ -171,21 +171,22 @@ inline std::uint32_t next_followed(const SymbolId* input, std::uint32_t pos, std
 }
 
 // The arcs among [pos, pos + 8) before `end` that the plain search follows
-// with `token` (as next_followed), as bits 2i and 2i + 1 for arc pos + i.
-// Reads up to kInputPadding entries past `end`, which is not below `pos`.
+// with `token` (as next_followed), as bit i for arc pos + i.  Reads up to
+// kInputPadding entries past `end`, which is not below `pos`.
 inline unsigned followed_in_block(const SymbolId* input, std::uint32_t pos, std::uint32_t end, SymbolId token) {
   // Without a branch: whether a state has fewer than eight arcs left
   // follows no pattern.
   const std::uint32_t left = std::min<std::uint32_t>(end - pos, 8);
-  const auto keep = static_cast<unsigned>((std::uint64_t{1} << (2 * left)) - 1);
+  const unsigned keep = (1u << left) - 1;
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + pos));
   const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(token)), _mm_cmpeq_epi16(v, _mm_setzero_si128()));
-  return static_cast<unsigned>(_mm_movemask_epi8(hit)) & keep;
+  // Each 16-bit lane is all ones or all zeros: packed to bytes, one bit each.
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hit, _mm_setzero_si128()))) & keep;
 #else
   unsigned hits = 0;
   for (unsigned i = 0; i < 8; ++i)
-    if (input[pos + i] == token || input[pos + i] == kEpsilon) hits |= 3u << (2 * i);
+    if (input[pos + i] == token || input[pos + i] == kEpsilon) hits |= 1u << i;
   return hits & keep;
 #endif
 }
@@ -204,7 +205,7 @@ struct Kit::PlainFrame {
   std::uint32_t end;    // after the state's last arc
   std::uint32_t token;  // the next token to match
   std::uint32_t block;  // the first arc of the block read last
-  unsigned hits;        // the followed arcs of that block not taken yet, two bits each
+  unsigned hits;        // the followed arcs of that block not taken yet, one bit each
 };
 
 // Subtrees the plain search passed by are counted exactly in batches of at
@@ -223,6 +224,9 @@ struct Kit::Frames {
   const SymbolId* plain_input = nullptr;
   std::unique_ptr<PlainFrame[]> counting;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> passed;
+  // The text of the result search_texts hands on, and room for a copy of
+  // a label's text of full padding past its end.
+  std::array<char, kTextCap + kLabelTextPadding> text{};
 };
 
 Kit::Kit()
@@ -450,10 +454,39 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
     go_on_ = false;
     return false;
   };
+  const TextCallback* text_sink = text_sink_;
+  const std::uint32_t* label_start = tables.label_start.data();
+  const char* label_text = tables.label_text.data();
+  char* const text = frames_->text.data();
   auto report = [&](const PlainFrame* top) {
+    ++results_;
+    if (text_sink != nullptr) {
+      // As path_to_text writes the labels' texts, without the labels.
+      std::uint32_t at = 0;
+      bool cut = false;
+      for (const PlainFrame* f = bottom; f < top; ++f) {
+        const std::uint32_t label = arcs[f->next - 1].label;
+        const std::uint32_t from = label_start[label];
+        const std::uint32_t size = label_start[label + 1] - from;
+        if (at + size >= static_cast<std::uint32_t>(kTextCap)) {
+          cut = true;
+          break;
+        }
+        // Most labels spell one character or none: eight bytes are copied
+        // whatever the size, into the room the text and the label texts
+        // keep past their ends.
+        if (size <= kLabelTextPadding)
+          std::memcpy(text + at, label_text + from, kLabelTextPadding);
+        else
+          std::memcpy(text + at, label_text + from, size);
+        at += size;
+      }
+      text[at] = '\0';
+      (*text_sink)(text, cut ? kTextCap : static_cast<int>(at));
+      return;
+    }
     std::size_t depth = 0;
     for (const PlainFrame* f = bottom; f < top; ++f) path_[depth++] = net.labels[arcs[f->next - 1].label];
-    ++results_;
     on_result(std::span<const Label>(path_.get(), depth));
   };
 
@@ -483,8 +516,7 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
         top->hits = followed_in_block(input, top->block, top->end, tokens[top->token]);
       }
       if (top->hits != 0) {
-        arc = top->block + (static_cast<std::uint32_t>(__builtin_ctz(top->hits)) >> 1);
-        top->hits &= top->hits - 1;  // the arc's two bits
+        arc = top->block + static_cast<std::uint32_t>(__builtin_ctz(top->hits));
         top->hits &= top->hits - 1;
       } else {
         arc = top->end;
@@ -573,6 +605,17 @@ std::uint64_t Kit::subtree_steps(const NetworkSet& set, const SearchTables& tabl
 // points to and search() puts back; otherwise as a copy.
 bool Kit::plain(std::span<SymbolId> tokens, std::uint32_t& count, SymbolId*& ended) {
   std::size_t n = 0;
+#if defined(__SSE2__)
+  // Eight tokens at a time up to the first end mark or wildcard.
+  const __m128i end_mark = _mm_set1_epi16(kNoSymbol);
+  const __m128i star = _mm_set1_epi16(star_);
+  const __m128i any = _mm_set1_epi16(any_);
+  for (; tokens.size() - n >= 8; n += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tokens.data() + n));
+    const __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(v, end_mark), _mm_or_si128(_mm_cmpeq_epi16(v, star), _mm_cmpeq_epi16(v, any)));
+    if (_mm_movemask_epi8(stop) != 0) break;
+  }
+#endif
   for (; n < tokens.size() && tokens[n] != kNoSymbol; ++n)
     if (tokens[n] == star_ || tokens[n] == any_) return false;
   if (n >= std::numeric_limits<std::uint32_t>::max()) return false;
@@ -650,6 +693,20 @@ int Kit::search(std::span<SymbolId> tokens, const NetworkSet& set, Direction dir
   path_size_ = 0;
   searching_ = false;
   return results_;
+}
+
+int Kit::search_texts(std::span<SymbolId> tokens, const NetworkSet& set, Direction direction, TextCallback on_text) {
+  if (searching_) return 0;
+  const Side side = output_side(direction);
+  char* const text = frames_->text.data();
+  // The plain search writes the texts itself; the others give labels.
+  auto on_result = [&](std::span<const Label> path) { on_text(text, path_to_text(path, side, text, kTextCap)); };
+  struct Sink {
+    const TextCallback*& at;
+    ~Sink() { at = nullptr; }
+  } sink{text_sink_};
+  text_sink_ = &on_text;
+  return search(tokens, set, direction, on_result);
 }
 
 // --- Tokens and loading ----------------------------------------------------

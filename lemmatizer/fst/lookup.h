@@ -108,6 +108,10 @@ class FunctionRef<R(Args...)> {
 
 // Receives the labels of one result's path, from the start state on.
 using ResultCallback = FunctionRef<void(std::span<const Label>)>;
+// Receives the text of one result's path on the output side, as
+// path_to_text writes it with a cap of kTextCap: zero-terminated, and
+// `length` is kTextCap when the text was cut.
+using TextCallback = FunctionRef<void(const char* text, int length)>;
 
 inline constexpr const char* kUnsupportedKindMessage =
     "Sorry.  That kind of compression isn't supported by INFL.\n";
@@ -164,6 +168,11 @@ class Kit {
   // callback is refused and returns 0.
   int search(std::span<SymbolId> tokens, const NetworkSet& set, Direction direction, ResultCallback on_result);
 
+  // The same search, handing on the text of each result's path on the
+  // output side of `direction` instead of its labels.  The text lives in the
+  // kit until the callback returns.
+  int search_texts(std::span<SymbolId> tokens, const NetworkSet& set, Direction direction, TextCallback on_text);
+
   // Inside a callback: the number of the current result (1 for the first).
   int result_number() const { return results_; }
   // Inside a callback: ends the search after this result.
@@ -197,6 +206,9 @@ class Kit {
   std::uint64_t visit_budget_ = 0;
   SymbolId any_ = kNoSymbol;
   SymbolId star_ = kNoSymbol;
+  // Set while search_texts runs: the plain search then writes the texts
+  // itself, from the label texts of its tables.
+  const TextCallback* text_sink_ = nullptr;
   std::FILE* errors_ = stderr;
   std::FILE* output_ = stdout;
 

@@ -88,6 +88,21 @@ void prepare_inputs(const Network& net, Side input_side, SearchTables& tables) {
   for (std::size_t a = 0; a < n; ++a) inputs[a] = labels[arcs[a].label].on(input_side);
   std::fill(inputs + n, inputs + n + kInputPadding, kNoSymbol);
   prepare_start(net, inputs, tables.start);
+
+  const Side output_side = input_side == Side::kLower ? Side::kUpper : Side::kLower;
+  const SymbolTable& table = symbols();
+  tables.label_start.assign(1, 0);
+  tables.label_start.reserve(net.labels.size() + 1);
+  tables.label_text.clear();
+  for (const Label& label : net.labels) {
+    const SymbolId s = label.on(output_side);
+    if (s != kEpsilon) {
+      const std::string& name = table.text(s);
+      tables.label_text.insert(tables.label_text.end(), name.begin(), name.end());
+    }
+    tables.label_start.push_back(static_cast<std::uint32_t>(tables.label_text.size()));
+  }
+  tables.label_text.resize(tables.label_text.size() + kLabelTextPadding, '\0');
 }
 
 void prepare_reach(const Network& net, std::size_t path_limit, SearchShape& shape, SearchTables& tables) {

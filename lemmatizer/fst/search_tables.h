@@ -13,6 +13,8 @@ namespace vastrel::fst {
 // The search reads this many input symbols past a state's last arc at once;
 // the arc inputs carry as many entries more, never an arc's.
 inline constexpr std::size_t kInputPadding = 8;
+// Bytes that may be read past the last label text at once.
+inline constexpr std::size_t kLabelTextPadding = 8;
 // Bit kLengthsOrMore of a lengths mask stands for this many input symbols or
 // more.
 inline constexpr unsigned kLengthsOrMore = 31;
@@ -67,6 +69,12 @@ struct SearchTables {
   // The input-side symbol of every arc, in arc order, then kInputPadding
   // entries of kNoSymbol.
   std::vector<SymbolId> arc_inputs;
+  // The text of every label on the output side, as path_to_text writes it
+  // (nothing for the empty symbol): label i spells
+  // label_text[label_start[i] .. label_start[i + 1]).  kLabelTextPadding
+  // bytes follow the last text.
+  std::vector<std::uint32_t> label_start;
+  std::vector<char> label_text;
   // Not made when the lists would hold more than twice as many places as
   // the start state has arcs (and a few).
   StartArcs start;

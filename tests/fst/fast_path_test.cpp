@@ -36,19 +36,32 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 
 class FastPathTest : public ::testing::Test {
  protected:
+  // The results as texts: from the labels with path_to_text, or as
+  // search_texts writes them (`texts`).
   Outcome lookup(const NetworkSet& set, const std::string& word, Direction direction, bool fast,
-                 std::uint64_t budget, int stop_after = 0) {
+                 std::uint64_t budget, int stop_after = 0, bool texts = false) {
     Capture errors;
     kit_.set_streams(errors.stream(), errors.stream());
     kit_.set_fast_path(fast);
     kit_.set_visit_budget(budget);
     Outcome o;
-    kit_.search(kit_.tokenize(set, direction, word), set, direction, [&](std::span<const Label> path) {
-      char text[kTextCap];
-      path_to_text(path, output_side(direction), text, kTextCap);
-      o.results.emplace_back(text);
-      if (kit_.result_number() == stop_after) kit_.stop_search();
-    });
+    auto tokens = kit_.tokenize(set, direction, word);
+    if (texts) {
+      kit_.search_texts(tokens, set, direction, [&](const char* text, int length) {
+        o.results.emplace_back(text);
+        if (length != kTextCap) {
+          EXPECT_EQ(static_cast<std::size_t>(length), o.results.back().size());
+        }
+        if (kit_.result_number() == stop_after) kit_.stop_search();
+      });
+    } else {
+      kit_.search(tokens, set, direction, [&](std::span<const Label> path) {
+        char text[kTextCap];
+        path_to_text(path, output_side(direction), text, kTextCap);
+        o.results.emplace_back(text);
+        if (kit_.result_number() == stop_after) kit_.stop_search();
+      });
+    }
     o.exhausted = kit_.budget_exhausted();
     o.errors = errors.text();
     return o;
@@ -62,15 +75,20 @@ class FastPathTest : public ::testing::Test {
     SCOPED_TRACE("word \"" + word + "\"");
     const Outcome whole = lookup(set, word, direction, false, whole_budget);
     ASSERT_EQ(lookup(set, word, direction, true, whole_budget), whole);
+    ASSERT_EQ(lookup(set, word, direction, true, whole_budget, 0, true), whole) << "texts";
+    ASSERT_EQ(lookup(set, word, direction, false, whole_budget, 0, true), whole) << "texts, general search";
     // Every budget while they are small, then a quarter more each time.
     for (std::uint64_t budget = 1; budget < 20'000; budget = budget < 200 ? budget + 1 : budget * 5 / 4) {
       const Outcome general = lookup(set, word, direction, false, budget);
       ASSERT_EQ(lookup(set, word, direction, true, budget), general) << "budget " << budget;
+      ASSERT_EQ(lookup(set, word, direction, true, budget, 0, true), general) << "texts, budget " << budget;
       if (!general.exhausted) break;
     }
-    for (int stop = 1; stop <= static_cast<int>(std::min<std::size_t>(whole.results.size(), 20)); ++stop)
-      ASSERT_EQ(lookup(set, word, direction, true, whole_budget, stop),
-                lookup(set, word, direction, false, whole_budget, stop));
+    for (int stop = 1; stop <= static_cast<int>(std::min<std::size_t>(whole.results.size(), 20)); ++stop) {
+      const Outcome general = lookup(set, word, direction, false, whole_budget, stop);
+      ASSERT_EQ(lookup(set, word, direction, true, whole_budget, stop), general);
+      ASSERT_EQ(lookup(set, word, direction, true, whole_budget, stop, true), general) << "texts";
+    }
   }
 
   Kit kit_;

@@ -129,6 +129,15 @@ TEST_F(LookupTest, ReportsResultsInSearchOrder) {
 }
 
 TEST_F(LookupTest, AppliesTheStarAndAnyRulesAndBlocking) {
+  // b, none to two a (or one x), then eight b: a wildcard early in a word
+  // of more than eight tokens.
+  auto eight_b = [](int from, int first) {
+    std::string lines = std::to_string(from) + " " + std::to_string(first) + " b\n";
+    for (int i = first; i < first + 7; ++i) lines += std::to_string(i) + " " + std::to_string(i + 1) + " b\n";
+    return lines + std::to_string(first + 7) + "\n";
+  };
+  const NetworkDescription long_tail =
+      net("0 1 b\n1 2 a\n2 3 a\n1 4 x\n" + eight_b(1, 5) + eight_b(2, 13) + eight_b(3, 21) + eight_b(4, 29));
   NetworkDescription with_blocking = net("0 1 a\n0 1 5\n1\n");
   with_blocking.properties.emplace_back("BLOCKING-SYMBOLS", PropertyValue{std::vector<std::string>{"a"}});
   struct Case {
@@ -146,6 +155,8 @@ TEST_F(LookupTest, AppliesTheStarAndAnyRulesAndBlocking) {
       {"repeat blocks epsilon over #", net("0 1 a\n1 2 #:0\n2 3 a\n1\n3\n"), "a*", {"a"}},
       {"repeat crosses other epsilons", net("0 1 a\n1 2 x:0\n2 3 a\n1\n3\n"), "a*", {"a", "axa"}},
       {"without repeat # is crossed", net("0 1 a\n1 2 #:0\n2 3 a\n1\n3\n"), "aa", {"a#a"}},
+      {"star in a long word", long_tail, "ba*bbbbbbbb", {"bbbbbbbbb", "babbbbbbbb", "baabbbbbbbb"}},
+      {"& in a long word", long_tail, "b&bbbbbbbb", {"babbbbbbbb", "bxbbbbbbbb"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,12 +194,29 @@ TEST_F(LookupTest, CapsTheText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int length = -1;
+    std::string from_labels;
     kit_.search(kit_.tokenize(*set, Direction::kAnalysis, c.word), *set, Direction::kAnalysis,
                 [&](std::span<const Label> path) {
                   char text[kTextCap];
                   length = path_to_text(path, Side::kUpper, text, kTextCap);
+                  from_labels = text;
                 });
     EXPECT_EQ(length, c.want_length);
+    // The texts a search writes itself are cut the same way, by the plain
+    // search and by the general one.
+    for (bool fast : {true, false}) {
+      kit_.set_fast_path(fast);
+      int text_length = -1;
+      std::string text;
+      kit_.search_texts(kit_.tokenize(*set, Direction::kAnalysis, c.word), *set, Direction::kAnalysis,
+                        [&](const char* t, int n) {
+                          text_length = n;
+                          text = t;
+                        });
+      EXPECT_EQ(text_length, c.want_length) << (fast ? "plain search" : "general search");
+      EXPECT_EQ(text, from_labels);
+    }
+    kit_.set_fast_path(true);
   }
 }
 
