@@ -686,13 +686,24 @@ int Kit::search(std::span<SymbolId> tokens, const NetworkSet& set, Direction dir
   } catch (const std::bad_alloc&) {
     // The frame stack could not grow: the results so far stay reported.
     std::fprintf(errors_, "** ERROR: %s in '%s' (%d) **\n", "Out of memory", "search", 0);
-    for (auto& fr : frames_->stack)
-      if (fr.stage == Stage::kStarRepeated) tokens[fr.token + 1] = star_;
+    finish_search(tokens);
+    return results_;
+  } catch (...) {
+    // The caller's callback threw: the kit is left ready for the next search.
+    finish_search(tokens);
+    throw;
   }
+  finish_search(tokens);
+  return results_;
+}
+
+void Kit::finish_search(std::span<SymbolId> tokens) {
+  // Stars a repeated star step took out of the tokens go back in.
+  for (auto& fr : frames_->stack)
+    if (fr.stage == Stage::kStarRepeated) tokens[fr.token + 1] = star_;
   frames_->stack.clear();
   path_size_ = 0;
   searching_ = false;
-  return results_;
 }
 
 int Kit::search_texts(std::span<SymbolId> tokens, const NetworkSet& set, Direction direction, TextCallback on_text) {

@@ -165,7 +165,8 @@ class Kit {
   // Searches the lookup network for every path that accepts `tokens` on the
   // input side of `direction` and calls `on_result` once per path, in search
   // order.  Returns the number of results.  A search started from inside a
-  // callback is refused and returns 0.
+  // callback is refused and returns 0.  An exception from `on_result` ends
+  // the search and passes on to the caller.
   int search(std::span<SymbolId> tokens, const NetworkSet& set, Direction direction, ResultCallback on_result);
 
   // The same search, handing on the text of each result's path on the
@@ -194,6 +195,8 @@ class Kit {
                               std::uint32_t token, std::uint64_t limit);
   bool push_label(const Label& label);
   void path_too_long();
+  // Leaves the kit ready for the next search, however this one ended.
+  void finish_search(std::span<SymbolId> tokens);
 
   bool loop_limit_ = false;
   bool progress_ = false;

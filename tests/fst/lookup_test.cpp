@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "fixtures.h"
 #include "fst/describe.h"
 #include "fst/lookup.h"
@@ -410,6 +412,24 @@ TEST_F(LookupTest, ASearchLeavesItsTokensAsTheyWere) {
   }
   kit_.set_fast_path(true);
   kit_.set_visit_budget(0);
+}
+
+TEST_F(LookupTest, ACallbackThatThrowsLeavesTheKitUsable) {
+  // An exception from the caller's callback passes through the search; the
+  // kit is left ready for the next search and the tokens as they were.
+  auto set = load({net("0 1 x:a\n0 1 y:a\n1 2 b\n1 2 c:b\n2\n")});
+  for (bool fast : {true, false}) {
+    SCOPED_TRACE(fast ? "plain search" : "general search");
+    kit_.set_fast_path(fast);
+    std::span<SymbolId> tokens = kit_.tokenize(*set, Direction::kAnalysis, "ab");
+    const std::vector<SymbolId> before(tokens.begin(), tokens.end());
+    EXPECT_THROW(kit_.search(tokens, *set, Direction::kAnalysis,
+                             [](std::span<const Label>) { throw std::runtime_error("caller gave up"); }),
+                 std::runtime_error);
+    EXPECT_EQ(std::vector<SymbolId>(tokens.begin(), tokens.end()), before);
+    EXPECT_EQ(lookup(*set, "ab").size(), 4u);
+  }
+  kit_.set_fast_path(true);
 }
 
 TEST_F(LookupTest, LoadsFromAnOpenFile) {
