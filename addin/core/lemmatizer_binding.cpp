@@ -80,20 +80,46 @@ void release(const Lemmatizer& l) {
   if (result != 1) report(l.release_failed);
 }
 
-// The lemma list of one variant, in UTF-8.
-std::string lemma_list(const Lemmatizer& l, const std::string& variant) {
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The lemmatizing entry point of a library, looked up once per binding.
+SiblingEntry<LemaLortu>& lemmatize_entry(const Lemmatizer& l) {
+  static SiblingEntry<LemaLortu> basque(binding(kBasque), kBasque.lemmatize);
+  static SiblingEntry<LemaLortu> french(binding(kFrench), kFrench.lemmatize);
+  return &l == &kBasque ? basque : french;
+}
+
+// The library's answer for one variant, in its own buffer and code page;
+// null when it cannot be called.  Valid until the library's next call.
+const char* lemma_answer(const Lemmatizer& l, const std::string& variant) {
   try {
-    const char* answer = nullptr;
-    if (std::all_of(variant.begin(), variant.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-      answer = library(l).entry<LemaLortu>(l.lemmatize)(variant.c_str());
-    } else {
-      const std::string ansi = platform::cp1252_from_utf8(variant);
-      answer = library(l).entry<LemaLortu>(l.lemmatize)(ansi.c_str());
-    }
-    if (answer == nullptr) return kNoLemmaFound;
-    return platform::utf8_from_cp1252(answer);
+    LemaLortu* lemmatize = lemmatize_entry(l).get();
+    if (is_ascii(variant)) return lemmatize(variant.c_str());
+    const std::string ansi = platform::cp1252_from_utf8(variant);
+    return lemmatize(ansi.c_str());
   } catch (const platform::RuntimeError&) {
-    return kNoLemmaFound;
+    return nullptr;
+  }
+}
+
+// Appends the items of a lemma list (read_lemma_list) to `items`.
+void append_lemma_items(std::string_view list, std::vector<Candidate>& items) {
+  if (list == kNoLemmaFound) return;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view text = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    Candidate& item = items.emplace_back();
+    if (const auto slash = text.find('/'); slash != std::string_view::npos) {
+      const auto next = text.find('/', slash + 1);
+      item.tag = text.substr(0, slash);
+      item.lemma = text.substr(slash + 1, next == std::string_view::npos ? std::string_view::npos : next - slash - 1);
+      item.has_lemma = true;
+    }
+    item.text = text;
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
   }
 }
 
@@ -154,21 +180,7 @@ std::vector<std::string> word_variants(std::string_view word) {
 
 std::vector<Candidate> read_lemma_list(std::string_view list) {
   std::vector<Candidate> items;
-  if (list == kNoLemmaFound) return items;
-  for (std::size_t start = 0;;) {
-    const std::size_t comma = list.find(',', start);
-    const std::string_view text = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
-    Candidate& item = items.emplace_back();
-    if (const auto slash = text.find('/'); slash != std::string_view::npos) {
-      const auto next = text.find('/', slash + 1);
-      item.tag = text.substr(0, slash);
-      item.lemma = text.substr(slash + 1, next == std::string_view::npos ? std::string_view::npos : next - slash - 1);
-      item.has_lemma = true;
-    }
-    item.text = text;
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
+  append_lemma_items(list, items);
   return items;
 }
 
@@ -181,11 +193,18 @@ namespace {
 // Appends the items of one variant (lemmatize_variant) to `items`.
 void append_variant_items(const std::string& variant, std::int32_t language, std::vector<Candidate>& items) {
   const bool basque = is_basque(language);
-  std::string lemmas = lemma_list(basque ? kBasque : kFrench, variant);
-  if (basque && lemmas.find("\u00f1") != std::string::npos) lemmas = platform::replace_all(lemmas, "\u00f1", "8");
-  if (lemmas != kNoLemmaFound) {
-    std::vector<Candidate> found = read_lemma_list(lemmas);
-    for (Candidate& item : found) items.push_back(std::move(item));
+  if (const char* answer = lemma_answer(basque ? kBasque : kFrench, variant)) {
+    const std::string_view list(answer);
+    if (is_ascii(list)) {
+      // The usual answer: the same in both code pages, and without "ñ".
+      append_lemma_items(list, items);
+    } else {
+      std::string lemmas = platform::utf8_from_cp1252(list);
+      if (basque && lemmas.find("\u00f1") != std::string::npos) {
+        lemmas = platform::replace_all(lemmas, "\u00f1", "8");
+      }
+      append_lemma_items(lemmas, items);
+    }
   }
   Candidate& own = items.emplace_back();
   own.text.reserve(sizeof kVariantItemPrefix - 1 + variant.size());
