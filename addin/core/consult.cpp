@@ -63,17 +63,19 @@ std::vector<ConsultedLemma> look_up_lemmas(const std::vector<std::string>& keys,
   std::vector<ConsultedLemma> lemmas;
   lemmas.reserve(keys.size());
   for (const std::string& key : keys) {
-    ConsultedLemma lemma{key, decode_word(key), RecordStatus::kNone, {}};
+    ConsultedLemma lemma{key, {}, RecordStatus::kNone, {}};
     try {
       const LemmaLookup found = look_up(key, language);
       if (found.engine_missing) {
         lemma.status = RecordStatus::kEngineMissing;
       } else if (!found.record.empty()) {
         lemma.status = RecordStatus::kFound;
+        lemma.display = decode_word(key);
         lemma.sections = record_sections(found.record);
       }
     } catch (...) {
       lemma.status = RecordStatus::kNone;
+      lemma.display.clear();
       lemma.sections.clear();
     }
     lemmas.push_back(std::move(lemma));

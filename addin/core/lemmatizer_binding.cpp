@@ -146,26 +146,51 @@ std::string strip_elision(std::string_view text) {
   return (capital ? "9" : "") + std::string(rest);
 }
 
+namespace {
+
+// The six spellings of a word whose letter code is plain ASCII without an
+// apostrophe: stripping an elision changes nothing and the code of the code
+// is itself, so the general spellings come to these.
+std::vector<std::string> plain_variants(std::string_view enc) {
+  const auto spelled = [&](std::string_view before, std::string_view after) {
+    std::string variant;
+    variant.reserve(before.size() + enc.size() + after.size());
+    variant += before;
+    variant += enc;
+    variant += after;
+    return variant;
+  };
+  std::vector<std::string> variants;
+  variants.reserve(6);
+  variants.emplace_back(enc);
+  variants.push_back(spelled("9", ""));
+  variants.push_back(spelled("", " s'"));
+  variants.push_back(spelled("", " d'"));
+  variants.push_back(spelled("", " 3a l'"));
+  variants.push_back(spelled("", " 3a"));
+  return variants;
+}
+
+}  // namespace
+
 std::vector<std::string> word_variants(std::string_view word) {
+  if (is_ascii(word) && word.find('\'') == std::string_view::npos) {
+    // The usual word: its code is its small letters.
+    std::string enc(word);
+    for (char& c : enc) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return plain_variants(enc);
+  }
   std::string w = platform::to_lower(word);
   if (std::string_view(w).ends_with(kRightSingleQuote)) w.resize(w.size() - (sizeof kRightSingleQuote - 1));
   const std::string enc = encode_word(w);
-  std::vector<std::string> variants;
   if (std::all_of(enc.begin(), enc.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x80 && c != '\'' && (c < 'A' || c > 'Z');
       })) {
-    // The common case, a word without an apostrophe whose code is plain
-    // ASCII: stripping an elision changes nothing and the code of the code is
-    // itself, so the spellings below come to these six.
-    variants.reserve(6);
-    variants.push_back(enc);
-    variants.push_back("9" + enc);
-    variants.push_back(enc + " s'");
-    variants.push_back(enc + " d'");
-    variants.push_back(enc + " 3a l'");
-    variants.push_back(enc + " 3a");
-    return variants;
+    return plain_variants(enc);
   }
+  std::vector<std::string> variants;
   add_unique(enc, variants);
   add_unique(encode_word(strip_elision(w)), variants);
   add_unique("9" + enc, variants);
