@@ -41,6 +41,7 @@ std::vector<std::string> lemma_keys(const std::vector<Candidate>& candidates) {
     for (std::size_t j = i; j > 0 && kept[j - 1].first < kept[j].first; --j) std::swap(kept[j - 1], kept[j]);
   }
   std::vector<std::string> keys;
+  keys.reserve(kept.size());
   for (const auto& k : kept) add_unique(k.second->lemma, keys);
   return keys;
 }
