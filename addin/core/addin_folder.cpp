@@ -66,7 +66,10 @@ platform::DynamicLibrary& SiblingLibrary::get() {
   // was set anew.
   if (library_ && bound_at_change_ == folder_changes()) return *library_;
   const std::string name = sibling_library_name(file_name_);
-  if (!library_ || library_->file_name() != name) library_ = std::make_unique<platform::DynamicLibrary>(name);
+  if (!library_ || library_->file_name() != name) {
+    library_ = std::make_unique<platform::DynamicLibrary>(name);
+    ++bindings_;
+  }
   bound_at_change_ = folder_changes();
   return *library_;
 }

@@ -38,12 +38,45 @@ class SiblingLibrary {
 
   platform::DynamicLibrary& get();
   // Closes the library; the next get() binds it again.
-  void unbind() { library_.reset(); }
+  void unbind() {
+    library_.reset();
+    ++bindings_;
+  }
+  // Changes whenever the bound library object is replaced or dropped, so
+  // that an address taken from it can be kept until then (SiblingEntry).
+  unsigned long binding() const { return bindings_; }
 
  private:
   std::string file_name_;
   std::unique_ptr<platform::DynamicLibrary> library_;
   unsigned long bound_at_change_ = 0;  // the folder's change count when last checked
+  unsigned long bindings_ = 0;
+};
+
+// An entry point of a sibling library, looked up by name once per binding
+// rather than on every call: the lemmatizers and the engine are called
+// several times for each word.
+template <class Function>
+class SiblingEntry {
+ public:
+  SiblingEntry(SiblingLibrary& library, const char* name) : library_(library), name_(name) {}
+
+  // The entry point; raises as SiblingLibrary does when it is missing.
+  Function* get() {
+    platform::DynamicLibrary& bound = library_.get();
+    if (function_ == nullptr || binding_ != library_.binding()) {
+      function_ = nullptr;
+      function_ = bound.entry<Function>(name_);
+      binding_ = library_.binding();
+    }
+    return function_;
+  }
+
+ private:
+  SiblingLibrary& library_;
+  std::string name_;
+  Function* function_ = nullptr;
+  unsigned long binding_ = 0;
 };
 
 }  // namespace quorvane::core

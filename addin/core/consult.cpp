@@ -41,6 +41,7 @@ std::vector<std::string> lemma_keys(const std::vector<Candidate>& candidates) {
     for (std::size_t j = i; j > 0 && kept[j - 1].first < kept[j].first; --j) std::swap(kept[j - 1], kept[j]);
   }
   std::vector<std::string> keys;
+  keys.reserve(kept.size());
   for (const auto& k : kept) add_unique(k.second->lemma, keys);
   return keys;
 }
@@ -63,17 +64,19 @@ std::vector<ConsultedLemma> look_up_lemmas(const std::vector<std::string>& keys,
   std::vector<ConsultedLemma> lemmas;
   lemmas.reserve(keys.size());
   for (const std::string& key : keys) {
-    ConsultedLemma lemma{key, decode_word(key), RecordStatus::kNone, {}};
+    ConsultedLemma lemma{key, {}, RecordStatus::kNone, {}};
     try {
       const LemmaLookup found = look_up(key, language);
       if (found.engine_missing) {
         lemma.status = RecordStatus::kEngineMissing;
       } else if (!found.record.empty()) {
         lemma.status = RecordStatus::kFound;
+        lemma.display = decode_word(key);
         lemma.sections = record_sections(found.record);
       }
     } catch (...) {
       lemma.status = RecordStatus::kNone;
+      lemma.display.clear();
       lemma.sections.clear();
     }
     lemmas.push_back(std::move(lemma));

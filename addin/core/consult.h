@@ -46,7 +46,7 @@ enum class RecordStatus {
 
 struct ConsultedLemma {
   std::string key;      // the lemma key, as the lemmatizer gave it
-  std::string display;  // decode_word(key)
+  std::string display;  // decode_word(key) when found; empty otherwise, as nothing shows such a lemma
   RecordStatus status = RecordStatus::kNone;
   std::vector<RecordSection> sections;  // in record order; empty unless found
 };

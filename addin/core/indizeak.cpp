@@ -77,7 +77,8 @@ struct EngineAnswer {
 
 EngineAnswer ask_engine(std::string_view key, std::string_view direction,
                         std::array<char, kResultBufferSize>& buffer) {
-  auto* itzulpena_lortu = engine().entry<ItzulpenaLortu>("itzulpena_lortu");
+  static SiblingEntry<ItzulpenaLortu> entry(engine_library(), "itzulpena_lortu");
+  ItzulpenaLortu* itzulpena_lortu = entry.get();
   const std::string ansi_key = platform::cp1252_from_utf8(key);
   const std::string ansi_direction = platform::cp1252_from_utf8(direction);
   const std::int32_t result = itzulpena_lortu(ansi_key.c_str(), ansi_direction.c_str(), buffer.data());

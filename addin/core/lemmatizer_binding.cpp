@@ -80,20 +80,46 @@ void release(const Lemmatizer& l) {
   if (result != 1) report(l.release_failed);
 }
 
-// The lemma list of one variant, in UTF-8.
-std::string lemma_list(const Lemmatizer& l, const std::string& variant) {
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The lemmatizing entry point of a library, looked up once per binding.
+SiblingEntry<LemaLortu>& lemmatize_entry(const Lemmatizer& l) {
+  static SiblingEntry<LemaLortu> basque(binding(kBasque), kBasque.lemmatize);
+  static SiblingEntry<LemaLortu> french(binding(kFrench), kFrench.lemmatize);
+  return &l == &kBasque ? basque : french;
+}
+
+// The library's answer for one variant, in its own buffer and code page;
+// null when it cannot be called.  Valid until the library's next call.
+const char* lemma_answer(const Lemmatizer& l, const std::string& variant) {
   try {
-    const char* answer = nullptr;
-    if (std::all_of(variant.begin(), variant.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-      answer = library(l).entry<LemaLortu>(l.lemmatize)(variant.c_str());
-    } else {
-      const std::string ansi = platform::cp1252_from_utf8(variant);
-      answer = library(l).entry<LemaLortu>(l.lemmatize)(ansi.c_str());
-    }
-    if (answer == nullptr) return kNoLemmaFound;
-    return platform::utf8_from_cp1252(answer);
+    LemaLortu* lemmatize = lemmatize_entry(l).get();
+    if (is_ascii(variant)) return lemmatize(variant.c_str());
+    const std::string ansi = platform::cp1252_from_utf8(variant);
+    return lemmatize(ansi.c_str());
   } catch (const platform::RuntimeError&) {
-    return kNoLemmaFound;
+    return nullptr;
+  }
+}
+
+// Appends the items of a lemma list (read_lemma_list) to `items`.
+void append_lemma_items(std::string_view list, std::vector<Candidate>& items) {
+  if (list == kNoLemmaFound) return;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view text = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    Candidate& item = items.emplace_back();
+    if (const auto slash = text.find('/'); slash != std::string_view::npos) {
+      const auto next = text.find('/', slash + 1);
+      item.tag = text.substr(0, slash);
+      item.lemma = text.substr(slash + 1, next == std::string_view::npos ? std::string_view::npos : next - slash - 1);
+      item.has_lemma = true;
+    }
+    item.text = text;
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
   }
 }
 
@@ -120,26 +146,51 @@ std::string strip_elision(std::string_view text) {
   return (capital ? "9" : "") + std::string(rest);
 }
 
+namespace {
+
+// The six spellings of a word whose letter code is plain ASCII without an
+// apostrophe: stripping an elision changes nothing and the code of the code
+// is itself, so the general spellings come to these.
+std::vector<std::string> plain_variants(std::string_view enc) {
+  const auto spelled = [&](std::string_view before, std::string_view after) {
+    std::string variant;
+    variant.reserve(before.size() + enc.size() + after.size());
+    variant += before;
+    variant += enc;
+    variant += after;
+    return variant;
+  };
+  std::vector<std::string> variants;
+  variants.reserve(6);
+  variants.emplace_back(enc);
+  variants.push_back(spelled("9", ""));
+  variants.push_back(spelled("", " s'"));
+  variants.push_back(spelled("", " d'"));
+  variants.push_back(spelled("", " 3a l'"));
+  variants.push_back(spelled("", " 3a"));
+  return variants;
+}
+
+}  // namespace
+
 std::vector<std::string> word_variants(std::string_view word) {
+  if (is_ascii(word) && word.find('\'') == std::string_view::npos) {
+    // The usual word: its code is its small letters.
+    std::string enc(word);
+    for (char& c : enc) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return plain_variants(enc);
+  }
   std::string w = platform::to_lower(word);
   if (std::string_view(w).ends_with(kRightSingleQuote)) w.resize(w.size() - (sizeof kRightSingleQuote - 1));
   const std::string enc = encode_word(w);
-  std::vector<std::string> variants;
   if (std::all_of(enc.begin(), enc.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x80 && c != '\'' && (c < 'A' || c > 'Z');
       })) {
-    // The common case, a word without an apostrophe whose code is plain
-    // ASCII: stripping an elision changes nothing and the code of the code is
-    // itself, so the spellings below come to these six.
-    variants.reserve(6);
-    variants.push_back(enc);
-    variants.push_back("9" + enc);
-    variants.push_back(enc + " s'");
-    variants.push_back(enc + " d'");
-    variants.push_back(enc + " 3a l'");
-    variants.push_back(enc + " 3a");
-    return variants;
+    return plain_variants(enc);
   }
+  std::vector<std::string> variants;
   add_unique(enc, variants);
   add_unique(encode_word(strip_elision(w)), variants);
   add_unique("9" + enc, variants);
@@ -154,21 +205,7 @@ std::vector<std::string> word_variants(std::string_view word) {
 
 std::vector<Candidate> read_lemma_list(std::string_view list) {
   std::vector<Candidate> items;
-  if (list == kNoLemmaFound) return items;
-  for (std::size_t start = 0;;) {
-    const std::size_t comma = list.find(',', start);
-    const std::string_view text = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
-    Candidate& item = items.emplace_back();
-    if (const auto slash = text.find('/'); slash != std::string_view::npos) {
-      const auto next = text.find('/', slash + 1);
-      item.tag = text.substr(0, slash);
-      item.lemma = text.substr(slash + 1, next == std::string_view::npos ? std::string_view::npos : next - slash - 1);
-      item.has_lemma = true;
-    }
-    item.text = text;
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
+  append_lemma_items(list, items);
   return items;
 }
 
@@ -181,11 +218,18 @@ namespace {
 // Appends the items of one variant (lemmatize_variant) to `items`.
 void append_variant_items(const std::string& variant, std::int32_t language, std::vector<Candidate>& items) {
   const bool basque = is_basque(language);
-  std::string lemmas = lemma_list(basque ? kBasque : kFrench, variant);
-  if (basque && lemmas.find("\u00f1") != std::string::npos) lemmas = platform::replace_all(lemmas, "\u00f1", "8");
-  if (lemmas != kNoLemmaFound) {
-    std::vector<Candidate> found = read_lemma_list(lemmas);
-    for (Candidate& item : found) items.push_back(std::move(item));
+  if (const char* answer = lemma_answer(basque ? kBasque : kFrench, variant)) {
+    const std::string_view list(answer);
+    if (is_ascii(list)) {
+      // The usual answer: the same in both code pages, and without "ñ".
+      append_lemma_items(list, items);
+    } else {
+      std::string lemmas = platform::utf8_from_cp1252(list);
+      if (basque && lemmas.find("\u00f1") != std::string::npos) {
+        lemmas = platform::replace_all(lemmas, "\u00f1", "8");
+      }
+      append_lemma_items(lemmas, items);
+    }
   }
   Candidate& own = items.emplace_back();
   own.text.reserve(sizeof kVariantItemPrefix - 1 + variant.size());

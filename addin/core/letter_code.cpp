@@ -85,6 +85,42 @@ std::string encode_marked(std::string_view text) {
   return replace_each(marked, kEncode, kEncodeStarts);
 }
 
+// decode_word of an ASCII text in one pass: each code is read as its letter
+// and a capital mark applies to the character that follows it once the codes
+// are read, as the two passes of the general form do.  Codes never give a "9",
+// and on ASCII input every character is whole.
+std::string decode_ascii(std::string_view coded) {
+  std::string out;
+  out.reserve(coded.size() + 4);
+  bool capital = false;
+  for (std::size_t i = 0; i < coded.size();) {
+    char32_t cp = static_cast<unsigned char>(coded[i]);
+    std::size_t used = 1;
+    if (kDecodeStarts[cp]) {
+      const std::string_view rest = coded.substr(i);
+      const auto hit =
+          std::find_if(kDecode.begin(), kDecode.end(), [&](const Pair& p) { return rest.starts_with(p.first); });
+      if (hit != kDecode.end()) {
+        platform::Utf8Reader letter(hit->second);
+        cp = letter.next();
+        used = hit->first.size();
+      }
+    }
+    i += used;
+    if (capital) {
+      capital = false;
+      platform::append_utf8(out, platform::to_upper(cp));
+    } else if (cp == '9') {
+      capital = true;
+    } else if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else {
+      platform::append_utf8(out, cp);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string encode_word(std::string_view text) {
@@ -129,6 +165,9 @@ std::string decode_word(std::string_view coded) {
   // Every code holds a digit from 2 to 8, a capital a 9.
   if (std::none_of(coded.begin(), coded.end(), [](char c) { return c >= '2' && c <= '9'; })) {
     return std::string(coded);
+  }
+  if (std::all_of(coded.begin(), coded.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return decode_ascii(coded);
   }
   const std::string text = replace_each(coded, kDecode, kDecodeStarts);
   if (text.find('9') == std::string::npos) return text;

@@ -25,8 +25,12 @@ constexpr std::string_view kMs2Marker = "<KM_MS2>";
 std::size_t find_marker(std::string_view text, std::string_view marker, std::size_t from) {
   if (marker.empty() || text.size() < marker.size()) return std::string_view::npos;
   const std::size_t last = text.size() - marker.size();
+  // Most "<" begin another marker: the byte after it rules nearly all of
+  // them out before the whole marker is compared.
+  const char second = marker.size() > 1 ? platform::ascii_lower(marker[1]) : 0;
   for (std::size_t i = text.find(marker.front(), from); i != std::string_view::npos && i <= last;
        i = text.find(marker.front(), i + 1)) {
+    if (marker.size() > 1 && platform::ascii_lower(text[i + 1]) != second) continue;
     if (platform::equals_ignoring_ascii_case(text.substr(i, marker.size()), marker)) return i;
   }
   return std::string_view::npos;

@@ -148,6 +148,17 @@ class LineReader {
   std::size_t line_ = 0;
 };
 
+// The key table's hash: FNV-1a, its high bits folded into the low ones that
+// choose the cell.
+std::uint64_t key_hash(std::string_view key) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : key) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash ^ (hash >> 29);
+}
+
 }  // namespace
 
 std::string LoadError::to_string() const {
@@ -321,13 +332,54 @@ LoadResult Dictionary::parse_checked(std::string& data, std::string_view index, 
   return result;
 }
 
+Dictionary::Found Dictionary::found_at(const Slot& slot) const {
+  const std::string_view line = std::string_view(data_).substr(slot.offset, slot.line_length);
+  const std::string_view rest = line.substr(slot.key_length + 1u);
+  return Found{rest.substr(0, slot.headword_length), rest.substr(slot.headword_length + 1u)};
+}
+
+void Dictionary::build_key_table() const {
+  // At least twice as many cells as keys, so that a miss, the usual
+  // question, ends after a probe or two.
+  std::size_t cells = 16;
+  while (cells < 2 * slots_.size()) cells *= 2;
+  std::vector<std::uint32_t> table(cells, 0);
+  const std::size_t mask = cells - 1;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    std::size_t at = static_cast<std::size_t>(key_hash(key_of(slots_[i]))) & mask;
+    while (table[at] != 0) at = (at + 1) & mask;
+    table[at] = static_cast<std::uint32_t>(i + 1);
+  }
+  key_table_ = std::move(table);
+}
+
+const Dictionary::Slot* Dictionary::find_in_key_table(std::string_view key) const {
+  const std::size_t mask = key_table_.size() - 1;
+  for (std::size_t at = static_cast<std::size_t>(key_hash(key)) & mask;; at = (at + 1) & mask) {
+    const std::uint32_t cell = key_table_[at];
+    if (cell == 0) return nullptr;
+    const Slot& slot = slots_[cell - 1];
+    if (slot.key_length == key.size() && key_of(slot) == key) return &slot;
+  }
+}
+
 std::optional<Dictionary::Found> Dictionary::find(std::string_view key) const {
+  if (!key_table_ready_.load(std::memory_order_acquire) &&
+      finds_.fetch_add(1, std::memory_order_relaxed) + 1 >= kFindsBeforeKeyTable) {
+    std::call_once(key_table_built_, [this] {
+      build_key_table();
+      key_table_ready_.store(true, std::memory_order_release);
+    });
+  }
+  if (key_table_ready_.load(std::memory_order_acquire)) {
+    const Slot* slot = find_in_key_table(key);
+    if (slot == nullptr) return std::nullopt;
+    return found_at(*slot);
+  }
   const auto it = std::lower_bound(slots_.begin(), slots_.end(), key,
                                    [this](const Slot& s, std::string_view k) { return key_of(s) < k; });
   if (it == slots_.end() || key_of(*it) != key) return std::nullopt;
-  const std::string_view line = std::string_view(data_).substr(it->offset, it->line_length);
-  const std::string_view rest = line.substr(it->key_length + 1u);
-  return Found{rest.substr(0, it->headword_length), rest.substr(it->headword_length + 1u)};
+  return found_at(*it);
 }
 
 Dictionary::Range Dictionary::prefix_range(std::string_view prefix) const {

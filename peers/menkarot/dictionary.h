@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,12 @@ struct LoadError {
 };
 
 class Dictionary;
+
+// Finds by binary search until this many were asked of one dictionary; then a
+// hash table of the keys is built and used for the rest.  A program that looks
+// up a handful of words never pays for the table; a batch, which misses far
+// more often than it finds, soon earns it back.
+inline constexpr std::uint32_t kFindsBeforeKeyTable = 64;
 
 struct LoadResult {
   std::unique_ptr<Dictionary> dictionary;  // null when the load failed
@@ -49,7 +57,8 @@ class Dictionary {
                           std::string_view index_name);
 
   // The entry whose key is exactly `key` (bytes, letter case included); a
-  // binary search over the sorted keys.
+  // binary search over the sorted keys, or a hash table of them from the
+  // kFindsBeforeKeyTable-th find on.  Safe to call from several threads.
   std::optional<Found> find(std::string_view key) const;
 
   // The entries whose keys start with `prefix` (bytes, letter case included)
@@ -89,9 +98,20 @@ class Dictionary {
   static LoadResult parse_checked(std::string& data, std::string_view index, std::string_view data_name,
                                   std::string_view index_name, bool skip_counted);
   std::string_view key_of(const Slot& slot) const;
+  Found found_at(const Slot& slot) const;
+  void build_key_table() const;
+  // The slot of `key` through the key table, or null.
+  const Slot* find_in_key_table(std::string_view key) const;
 
   std::string data_;
   std::vector<Slot> slots_;
+  // The key table: open addressing with linear probing over a power of two
+  // of cells, each a slot number plus one (0: empty).  Built once, then only
+  // read; key_table_ready_ publishes it.
+  mutable std::vector<std::uint32_t> key_table_;
+  mutable std::atomic<bool> key_table_ready_{false};
+  mutable std::atomic<std::uint32_t> finds_{0};
+  mutable std::once_flag key_table_built_;
 };
 
 }  // namespace menkarot

@@ -49,6 +49,7 @@ TEST(NormalizeApostrophes, RewritesThroughTheCodePageKeepingTheLength) {
       {"aujourd\u2019hui", "aujourd'hui"},
       {"l\u2019\u2019", "l''"},
       {"d'abord", "d'abord"},
+      {"Etxe 9-x~\x7f", "Etxe 9-x~\x7f"},  // ASCII, DEL included, is its own code
       {"\u2018quoted\u2019", "\u2018quoted'"},  // the left quotation mark exists in the code page
       {"ka\u0101", "ka?"},
       {"\xE2\x82", "??"},

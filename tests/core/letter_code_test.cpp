@@ -60,6 +60,31 @@ std::string chain(std::string text, const std::vector<std::pair<std::string, std
   return text;
 }
 
+// The capital marks read after the codes: a "9" is dropped and the character
+// after it written as a capital (a stray byte after it stays as it is).
+std::string capitals(const std::string& text) {
+  std::string out;
+  bool capital = false;
+  for (platform::Utf8Reader r(text); !r.done();) {
+    const std::size_t start = r.position();
+    const char32_t cp = r.next();
+    const std::string_view spelled = std::string_view(text).substr(start, r.position() - start);
+    if (capital) {
+      capital = false;
+      if (cp == platform::kInvalidCodePoint) {
+        out.append(spelled);
+      } else {
+        platform::append_utf8(out, platform::to_upper(cp));
+      }
+    } else if (cp == '9') {
+      capital = true;
+    } else {
+      out.append(spelled);
+    }
+  }
+  return out;
+}
+
 TEST(LetterCode, OnePassGivesWhatTheChainOfReplacementsGives) {
   const std::vector<std::pair<std::string, std::string>> encode = {
       {"á", "4a"}, {"é", "4e"}, {"í", "4i"}, {"ó", "4o"}, {"ú", "4u"}, {"à", "3a"}, {"è", "3e"}, {"ì", "3i"},
@@ -74,13 +99,12 @@ TEST(LetterCode, OnePassGivesWhatTheChainOfReplacementsGives) {
     std::string text;
     for (int n = static_cast<int>(random() % 10); n > 0; --n) text += pieces[random() % pieces.size()];
     SCOPED_TRACE(text);
-    // Without capitals encode_word is the chain alone; without a "9" left
-    // after the codes are read, so is decode_word.
+    // Without capitals encode_word is the chain alone; decode_word is the
+    // chain, then the capital marks.
     if (text.find("Ü") == std::string::npos && text.find("É") == std::string::npos) {
       ASSERT_EQ(encode_word(text), chain(text, encode));
     }
-    const std::string decoded = chain(text, decode);
-    if (decoded.find('9') == std::string::npos) ASSERT_EQ(decode_word(text), decoded);
+    ASSERT_EQ(decode_word(text), capitals(chain(text, decode)));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -139,12 +140,64 @@ TEST(Dictionary, FindsKeysWithHighBytesAndKeysOfTheLongestLength) {
   }
 }
 
+// After kFindsBeforeKeyTable finds the key table answers in place of the
+// binary search: every key, and texts that are nearly keys (prefixes,
+// extensions, one byte changed, high bytes), must be answered alike.
+TEST(Dictionary, KeyTableFindsWhatTheSearchFinds) {
+  std::mt19937 random(11);
+  const std::string letters = "abez9 '\x80\xE9\xFF";
+  std::vector<std::string> keys;
+  for (int i = 0; i < 700; ++i) {
+    std::string key;
+    for (int n = 1 + static_cast<int>(random() % 9); n > 0; --n) key += letters[random() % letters.size()];
+    keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::vector<Entry> entries;
+  for (const std::string& k : keys) entries.push_back({k, "h" + std::to_string(entries.size()), kRecord});
+  const LoadResult r = parse(write_files(entries));
+  ASSERT_TRUE(r.dictionary) << r.error.to_string();
+
+  std::vector<std::string> asked;
+  for (const std::string& k : keys) {
+    asked.push_back(k);
+    asked.push_back(k.substr(0, k.size() - 1));
+    asked.push_back(k + "a");
+    std::string changed = k;
+    changed[random() % changed.size()] ^= 1;
+    asked.push_back(changed);
+  }
+  ASSERT_GT(asked.size(), 2u * kFindsBeforeKeyTable);
+  // The first finds go to the binary search; the answers are kept.
+  std::vector<std::string> searched;
+  for (std::uint32_t i = 0; i + 1 < kFindsBeforeKeyTable; ++i) {
+    const auto found = r.dictionary->find(asked[i]);
+    searched.push_back(found ? std::string(found->headword) : "-");
+  }
+  // Every key is found by its own headword, before and after the table.
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    SCOPED_TRACE(printable(asked[i]));
+    const auto found = r.dictionary->find(asked[i]);
+    const auto at = std::lower_bound(keys.begin(), keys.end(), asked[i]);
+    const bool is_key = at != keys.end() && *at == asked[i];
+    ASSERT_EQ(found.has_value(), is_key);
+    if (is_key) {
+      EXPECT_EQ(found->headword, entries[static_cast<std::size_t>(at - keys.begin())].headword);
+      EXPECT_EQ(found->record, kRecord);
+    }
+    if (i < searched.size()) {
+      EXPECT_EQ(found ? std::string(found->headword) : "-", searched[i]);
+    }
+  }
+}
+
 TEST(Dictionary, EmptyDictionaryLoadsAndFindsNothing) {
   const Files files = write_files({});
   EXPECT_EQ(files.index, index_header(0, 0, fnv1a64("")) + "\n");
   const LoadResult r = parse(files);
   ASSERT_TRUE(r.dictionary) << r.error.to_string();
-  EXPECT_FALSE(r.dictionary->find("etxe"));
+  for (std::uint32_t i = 0; i <= kFindsBeforeKeyTable; ++i) ASSERT_FALSE(r.dictionary->find("etxe"));
 }
 
 TEST(Dictionary, RefusesMalformedFilesNamingFileAndLine) {
