@@ -430,6 +430,96 @@ class Reader {
     std::size_t states = 1;
   };
 
+  // One arc as read: its first byte, whether its target is the new state
+  // whose arcs follow, else the target's number; `next` is the byte after it.
+  struct ArcShape {
+    const std::uint8_t* next;
+    std::uint8_t head;
+    bool opened;
+    std::uint64_t numbered;
+  };
+
+  // The most a short arc reads: a label of up to two bytes, then a target
+  // number of up to three (or the first byte of the new state's arcs).
+  static constexpr std::ptrdiff_t kShortArcBytes = 5;
+
+  // The arc at `p` when it is short, with at least kShortArcBytes left; else
+  // `next` is null and nothing was checked past what makes it long.
+  [[gnu::always_inline]] ArcShape short_arc(const std::uint8_t* p, std::uint64_t label_count, std::size_t states) {
+    ArcShape arc{nullptr, *p++, false, 0};
+    if (!(arc.head & f::kArcStart)) [[unlikely]] fail_at(p, "Bad arc", "get_arc", arc.head);
+    std::uint64_t label = arc.head & ((1u << f::kArcFirstLabelBits) - 1);
+    if (arc.head & f::kArcMore) {
+      const std::uint8_t b = *p++;
+      if (b & f::kArcMore) [[unlikely]] return arc;
+      label = (label << 7) | b;
+    }
+    if (label >= label_count) [[unlikely]] fail_at(p, "Label out of range", "get_arc", static_cast<std::int64_t>(label));
+    if (states >= UINT32_MAX) [[unlikely]] fail_at(p, "Out of memory", step_, 0);
+    arc.opened = (*p & f::kArcStart) != 0;
+    if (!arc.opened) {
+      std::uint8_t b = *p++;
+      std::uint64_t n = b & 0x3F;
+      if (b & 0x80) {
+        b = *p++;
+        n = (n << 7) | (b & 0x7F);
+        if (b & 0x80) {
+          b = *p++;
+          if (b & 0x80) [[unlikely]] return arc;
+          n = (n << 7) | b;
+        }
+      }
+      if (n > states) [[unlikely]] fail_at(p, "no state at loc", "get_arc", static_cast<std::int64_t>(n));
+      arc.numbered = n;
+    }
+    arc.next = p;
+    return arc;
+  }
+
+  // The arc at `p`, whatever its length, checking every byte against the end
+  // of the file.
+  [[gnu::noinline]] ArcShape any_arc(const std::uint8_t* p, std::uint64_t label_count, std::size_t states) {
+    const std::uint8_t* const end = end_;
+    if (p == end) [[unlikely]] end_of_file_at(p);
+    std::uint8_t b = *p++;
+    if (!(b & f::kArcStart)) [[unlikely]] fail_at(p, "Bad arc", "get_arc", b);
+    ArcShape arc{nullptr, b, false, 0};
+    std::uint64_t label = b & ((1u << f::kArcFirstLabelBits) - 1);
+    if (b & f::kArcMore) {
+      if (p == end) [[unlikely]] end_of_file_at(p);
+      b = *p++;
+      label = (label << 7) | (b & 0x7F);
+      while (b & f::kArcMore) {
+        if (p == end) [[unlikely]] end_of_file_at(p);
+        b = *p++;
+        label = push_bits(label, b);
+      }
+    }
+    if (label >= label_count) [[unlikely]] fail_at(p, "Label out of range", "get_arc", static_cast<std::int64_t>(label));
+    if (states >= UINT32_MAX) [[unlikely]] fail_at(p, "Out of memory", step_, 0);
+    if (p == end) [[unlikely]] end_of_file_at(p);
+    arc.opened = (*p & f::kArcStart) != 0;
+    if (!arc.opened) {
+      b = *p++;
+      std::uint64_t n = b & 0x3F;
+      if (b & 0x80) {
+        if (p == end) [[unlikely]] end_of_file_at(p);
+        b = *p++;
+        n = (n << 7) | (b & 0x7F);
+        while (b & 0x80) {
+          if (p == end) [[unlikely]] end_of_file_at(p);
+          b = *p++;
+          n = push_bits(n, b);
+        }
+      }
+      if (n > states) [[unlikely]]
+        fail_at(p, "no state at loc", "get_arc", static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
+      arc.numbered = n;
+    }
+    arc.next = p;
+    return arc;
+  }
+
   // Counting: first_arc[s + 1] becomes the number of arcs of state s, final
   // holds each state's final mark.  The tables are sized to the states made.
   ArcCounts count_arcs(Network& net, std::vector<std::uint8_t>& final, std::vector<std::uint32_t>& stack_table) {
@@ -451,48 +541,21 @@ class Reader {
     std::uint64_t* bits = final_bits.data();
     while (depth != 0) {
       const std::uint32_t current = stack[depth - 1];
-      if (p == end) [[unlikely]] end_of_file_at(p);
-      std::uint8_t b = *p++;
-      if (!(b & f::kArcStart)) [[unlikely]] fail_at(p, "Bad arc", "get_arc", b);
-      const std::uint8_t head = b;
-      std::uint64_t label = b & ((1u << f::kArcFirstLabelBits) - 1);
-      if (b & f::kArcMore) {
-        if (p == end) [[unlikely]] end_of_file_at(p);
-        b = *p++;
-        label = (label << 7) | (b & 0x7F);
-        while (b & f::kArcMore) {
-          if (p == end) [[unlikely]] end_of_file_at(p);
-          b = *p++;
-          label = push_bits(label, b);
-        }
-      }
-      if (label >= label_count) [[unlikely]]
-        fail_at(p, "Label out of range", "get_arc", static_cast<std::int64_t>(label));
-      if (states >= UINT32_MAX) [[unlikely]] fail_at(p, "Out of memory", step_, 0);
-      if (p == end) [[unlikely]] end_of_file_at(p);
-      const bool last = (head & f::kArcLast) != 0;
-      bool made;
-      bool opened = false;
-      if (*p & f::kArcStart) {
-        made = true;
-        opened = true;
+      // Most arcs take a few bytes: with enough of the file left, the bytes
+      // of a short arc need no check against its end.  Anything longer is
+      // decoded again by the general path, which checks every byte.
+      ArcShape arc;
+      if (end - p >= kShortArcBytes) [[likely]] {
+        arc = short_arc(p, label_count, states);
+        if (arc.next == nullptr) [[unlikely]] arc = any_arc(p, label_count, states);
       } else {
-        b = *p++;
-        std::uint64_t n = b & 0x3F;
-        if (b & 0x80) {
-          if (p == end) [[unlikely]] end_of_file_at(p);
-          b = *p++;
-          n = (n << 7) | (b & 0x7F);
-          while (b & 0x80) {
-            if (p == end) [[unlikely]] end_of_file_at(p);
-            b = *p++;
-            n = push_bits(n, b);
-          }
-        }
-        if (n > states) [[unlikely]]
-          fail_at(p, "no state at loc", "get_arc", static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
-        made = n == states;
+        arc = any_arc(p, label_count, states);
       }
+      p = arc.next;
+      const std::uint8_t head = arc.head;
+      const bool last = (head & f::kArcLast) != 0;
+      const bool opened = arc.opened;
+      const bool made = opened || arc.numbered == states;
       if (made) {
         const auto target = static_cast<std::uint32_t>(states);
         ++states;
