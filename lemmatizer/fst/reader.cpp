@@ -595,9 +595,16 @@ class Reader {
     return {arcs_read, states};
   }
 
-  // Placing: reads the arcs counted, from `p`, again and stores each at
-  // place[s], which moves on by one.
-  static void place_arcs(const std::uint8_t* p, std::uint32_t* place, Arc* arcs, std::uint32_t* stack) {
+  // Placing: reads the arcs counted, from `p` to `end`, again and stores
+  // each at place[s], which moves on by one.  `stack` has room for one more
+  // state than the deepest the counting reached.
+  //
+  // Whether an arc makes a new state and whether it is the last of its state
+  // follow no pattern, so they steer no branch here: the target, the bytes it
+  // takes and the stack's change are computed from them.  Target numbers of
+  // more than two bytes, which are rare, take the plain path.
+  static void place_arcs(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t* place, Arc* arcs,
+                         std::uint32_t* stack) {
     std::size_t depth = 1;
     stack[0] = 0;
     std::uint32_t states = 1;
@@ -614,29 +621,35 @@ class Reader {
           label = push_bits(label, b);
         }
       }
-      const bool last = (head & f::kArcLast) != 0;
+      const std::uint32_t last = (head & f::kArcLast) ? 1 : 0;
+      const std::uint8_t b0 = *p;
+      const std::uint32_t opened = (b0 & f::kArcStart) ? 1 : 0;
+      // The byte after a one-byte number may be past the end of the arcs.
+      const std::uint8_t b1 = end - p >= 2 ? p[1] : 0;
+      const std::uint32_t two = (b0 >> 7) & (opened ^ 1);
       std::uint32_t target;
-      if (*p & f::kArcStart) {
-        target = states++;
-        if (last)
-          stack[depth - 1] = target;
-        else
-          stack[depth++] = target;
-      } else {
-        b = *p++;
-        std::uint64_t n = b & 0x3F;
-        if (b & 0x80) {
+      if (two & (b1 >> 7)) [[unlikely]] {
+        p += 1;
+        std::uint64_t n = b0 & 0x3F;
+        b = b0;
+        while (b & 0x80) {
           b = *p++;
-          n = (n << 7) | (b & 0x7F);
-          while (b & 0x80) {
-            b = *p++;
-            n = push_bits(n, b);
-          }
+          n = push_bits(n, b);
         }
         target = static_cast<std::uint32_t>(n);
-        if (target == states) ++states;
-        if (last) --depth;
+      } else {
+        const std::uint32_t one_byte = b0 & 0x3Fu;
+        const std::uint32_t number = two ? (one_byte << 7) | (b1 & 0x7Fu) : one_byte;
+        target = opened ? states : number;
+        p += (opened ^ 1) + two;
       }
+      states += (target == states) ? 1 : 0;
+      // Made by its marker: the new state takes the top of the stack when the
+      // arc is its state's last, else goes on top; otherwise the last arc
+      // takes its state off.  Writing back what a slot holds changes nothing.
+      const std::size_t slot = depth - last;
+      stack[slot] = opened ? target : stack[slot];
+      depth = depth + opened - last;
       arcs[place[current]++] = {static_cast<std::uint32_t>(label), target};
     }
   }
@@ -661,7 +674,8 @@ class Reader {
       std::uint32_t* first = first_arc.data();
       for (std::size_t s = 1; s <= counted.states; ++s) first[s] += first[s - 1];
       net.arcs.resize(arcs_read);
-      place_arcs(arcs_start, first, net.arcs.data(), stack.data());
+      stack.push_back(0);
+      place_arcs(arcs_start, pos_, first, net.arcs.data(), stack.data());
       for (std::size_t s = counted.states; s > 0; --s) first[s] = first[s - 1];
       first[0] = 0;
     }
