@@ -34,6 +34,23 @@ function(tolmeda_addin_library target)
   target_link_options(${target} PRIVATE -Wl,--enable-new-dtags -Wl,--no-undefined)
 endfunction()
 
+# tolmeda_private_cxx_runtime(<target>...)
+# Links the C++ and GCC run-times into each target instead of loading the
+# shared ones.  A command-line lookup runs only the program and the engine
+# libraries it opens; when none of them needs libstdc++.so, the process maps
+# and relocates none, which was most of its start.  Only for the program and
+# for libraries whose exports are plain C and which hide all they link
+# (--exclude-libs,ALL): a library that hands C++ objects to its host keeps the
+# host's run-time.  Not with the sanitizers, whose run-times must be shared.
+function(tolmeda_private_cxx_runtime)
+  if(TOLMEDA_SANITIZE OR CMAKE_CXX_FLAGS MATCHES "sanitize")
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endforeach()
+endfunction()
+
 # tolmeda_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...]
 #              [ENVIRONMENT <NAME=VALUE>...])
 # One GoogleTest executable registered with CTest.  Tests run with the build's

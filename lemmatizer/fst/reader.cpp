@@ -430,6 +430,96 @@ class Reader {
     std::size_t states = 1;
   };
 
+  // One arc as read: its first byte, whether its target is the new state
+  // whose arcs follow, else the target's number; `next` is the byte after it.
+  struct ArcShape {
+    const std::uint8_t* next;
+    std::uint8_t head;
+    bool opened;
+    std::uint64_t numbered;
+  };
+
+  // The most a short arc reads: a label of up to two bytes, then a target
+  // number of up to three (or the first byte of the new state's arcs).
+  static constexpr std::ptrdiff_t kShortArcBytes = 5;
+
+  // The arc at `p` when it is short, with at least kShortArcBytes left; else
+  // `next` is null and nothing was checked past what makes it long.
+  [[gnu::always_inline]] ArcShape short_arc(const std::uint8_t* p, std::uint64_t label_count, std::size_t states) {
+    ArcShape arc{nullptr, *p++, false, 0};
+    if (!(arc.head & f::kArcStart)) [[unlikely]] fail_at(p, "Bad arc", "get_arc", arc.head);
+    std::uint64_t label = arc.head & ((1u << f::kArcFirstLabelBits) - 1);
+    if (arc.head & f::kArcMore) {
+      const std::uint8_t b = *p++;
+      if (b & f::kArcMore) [[unlikely]] return arc;
+      label = (label << 7) | b;
+    }
+    if (label >= label_count) [[unlikely]] fail_at(p, "Label out of range", "get_arc", static_cast<std::int64_t>(label));
+    if (states >= UINT32_MAX) [[unlikely]] fail_at(p, "Out of memory", step_, 0);
+    arc.opened = (*p & f::kArcStart) != 0;
+    if (!arc.opened) {
+      std::uint8_t b = *p++;
+      std::uint64_t n = b & 0x3F;
+      if (b & 0x80) {
+        b = *p++;
+        n = (n << 7) | (b & 0x7F);
+        if (b & 0x80) {
+          b = *p++;
+          if (b & 0x80) [[unlikely]] return arc;
+          n = (n << 7) | b;
+        }
+      }
+      if (n > states) [[unlikely]] fail_at(p, "no state at loc", "get_arc", static_cast<std::int64_t>(n));
+      arc.numbered = n;
+    }
+    arc.next = p;
+    return arc;
+  }
+
+  // The arc at `p`, whatever its length, checking every byte against the end
+  // of the file.
+  [[gnu::noinline]] ArcShape any_arc(const std::uint8_t* p, std::uint64_t label_count, std::size_t states) {
+    const std::uint8_t* const end = end_;
+    if (p == end) [[unlikely]] end_of_file_at(p);
+    std::uint8_t b = *p++;
+    if (!(b & f::kArcStart)) [[unlikely]] fail_at(p, "Bad arc", "get_arc", b);
+    ArcShape arc{nullptr, b, false, 0};
+    std::uint64_t label = b & ((1u << f::kArcFirstLabelBits) - 1);
+    if (b & f::kArcMore) {
+      if (p == end) [[unlikely]] end_of_file_at(p);
+      b = *p++;
+      label = (label << 7) | (b & 0x7F);
+      while (b & f::kArcMore) {
+        if (p == end) [[unlikely]] end_of_file_at(p);
+        b = *p++;
+        label = push_bits(label, b);
+      }
+    }
+    if (label >= label_count) [[unlikely]] fail_at(p, "Label out of range", "get_arc", static_cast<std::int64_t>(label));
+    if (states >= UINT32_MAX) [[unlikely]] fail_at(p, "Out of memory", step_, 0);
+    if (p == end) [[unlikely]] end_of_file_at(p);
+    arc.opened = (*p & f::kArcStart) != 0;
+    if (!arc.opened) {
+      b = *p++;
+      std::uint64_t n = b & 0x3F;
+      if (b & 0x80) {
+        if (p == end) [[unlikely]] end_of_file_at(p);
+        b = *p++;
+        n = (n << 7) | (b & 0x7F);
+        while (b & 0x80) {
+          if (p == end) [[unlikely]] end_of_file_at(p);
+          b = *p++;
+          n = push_bits(n, b);
+        }
+      }
+      if (n > states) [[unlikely]]
+        fail_at(p, "no state at loc", "get_arc", static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
+      arc.numbered = n;
+    }
+    arc.next = p;
+    return arc;
+  }
+
   // Counting: first_arc[s + 1] becomes the number of arcs of state s, final
   // holds each state's final mark.  The tables are sized to the states made.
   ArcCounts count_arcs(Network& net, std::vector<std::uint8_t>& final, std::vector<std::uint32_t>& stack_table) {
@@ -451,48 +541,21 @@ class Reader {
     std::uint64_t* bits = final_bits.data();
     while (depth != 0) {
       const std::uint32_t current = stack[depth - 1];
-      if (p == end) [[unlikely]] end_of_file_at(p);
-      std::uint8_t b = *p++;
-      if (!(b & f::kArcStart)) [[unlikely]] fail_at(p, "Bad arc", "get_arc", b);
-      const std::uint8_t head = b;
-      std::uint64_t label = b & ((1u << f::kArcFirstLabelBits) - 1);
-      if (b & f::kArcMore) {
-        if (p == end) [[unlikely]] end_of_file_at(p);
-        b = *p++;
-        label = (label << 7) | (b & 0x7F);
-        while (b & f::kArcMore) {
-          if (p == end) [[unlikely]] end_of_file_at(p);
-          b = *p++;
-          label = push_bits(label, b);
-        }
-      }
-      if (label >= label_count) [[unlikely]]
-        fail_at(p, "Label out of range", "get_arc", static_cast<std::int64_t>(label));
-      if (states >= UINT32_MAX) [[unlikely]] fail_at(p, "Out of memory", step_, 0);
-      if (p == end) [[unlikely]] end_of_file_at(p);
-      const bool last = (head & f::kArcLast) != 0;
-      bool made;
-      bool opened = false;
-      if (*p & f::kArcStart) {
-        made = true;
-        opened = true;
+      // Most arcs take a few bytes: with enough of the file left, the bytes
+      // of a short arc need no check against its end.  Anything longer is
+      // decoded again by the general path, which checks every byte.
+      ArcShape arc;
+      if (end - p >= kShortArcBytes) [[likely]] {
+        arc = short_arc(p, label_count, states);
+        if (arc.next == nullptr) [[unlikely]] arc = any_arc(p, label_count, states);
       } else {
-        b = *p++;
-        std::uint64_t n = b & 0x3F;
-        if (b & 0x80) {
-          if (p == end) [[unlikely]] end_of_file_at(p);
-          b = *p++;
-          n = (n << 7) | (b & 0x7F);
-          while (b & 0x80) {
-            if (p == end) [[unlikely]] end_of_file_at(p);
-            b = *p++;
-            n = push_bits(n, b);
-          }
-        }
-        if (n > states) [[unlikely]]
-          fail_at(p, "no state at loc", "get_arc", static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
-        made = n == states;
+        arc = any_arc(p, label_count, states);
       }
+      p = arc.next;
+      const std::uint8_t head = arc.head;
+      const bool last = (head & f::kArcLast) != 0;
+      const bool opened = arc.opened;
+      const bool made = opened || arc.numbered == states;
       if (made) {
         const auto target = static_cast<std::uint32_t>(states);
         ++states;
@@ -532,9 +595,16 @@ class Reader {
     return {arcs_read, states};
   }
 
-  // Placing: reads the arcs counted, from `p`, again and stores each at
-  // place[s], which moves on by one.
-  static void place_arcs(const std::uint8_t* p, std::uint32_t* place, Arc* arcs, std::uint32_t* stack) {
+  // Placing: reads the arcs counted, from `p` to `end`, again and stores
+  // each at place[s], which moves on by one.  `stack` has room for one more
+  // state than the deepest the counting reached.
+  //
+  // Whether an arc makes a new state and whether it is the last of its state
+  // follow no pattern, so they steer no branch here: the target, the bytes it
+  // takes and the stack's change are computed from them.  Target numbers of
+  // more than two bytes, which are rare, take the plain path.
+  static void place_arcs(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t* place, Arc* arcs,
+                         std::uint32_t* stack) {
     std::size_t depth = 1;
     stack[0] = 0;
     std::uint32_t states = 1;
@@ -551,29 +621,35 @@ class Reader {
           label = push_bits(label, b);
         }
       }
-      const bool last = (head & f::kArcLast) != 0;
+      const std::uint32_t last = (head & f::kArcLast) ? 1 : 0;
+      const std::uint8_t b0 = *p;
+      const std::uint32_t opened = (b0 & f::kArcStart) ? 1 : 0;
+      // The byte after a one-byte number may be past the end of the arcs.
+      const std::uint8_t b1 = end - p >= 2 ? p[1] : 0;
+      const std::uint32_t two = (b0 >> 7) & (opened ^ 1);
       std::uint32_t target;
-      if (*p & f::kArcStart) {
-        target = states++;
-        if (last)
-          stack[depth - 1] = target;
-        else
-          stack[depth++] = target;
-      } else {
-        b = *p++;
-        std::uint64_t n = b & 0x3F;
-        if (b & 0x80) {
+      if (two & (b1 >> 7)) [[unlikely]] {
+        p += 1;
+        std::uint64_t n = b0 & 0x3F;
+        b = b0;
+        while (b & 0x80) {
           b = *p++;
-          n = (n << 7) | (b & 0x7F);
-          while (b & 0x80) {
-            b = *p++;
-            n = push_bits(n, b);
-          }
+          n = push_bits(n, b);
         }
         target = static_cast<std::uint32_t>(n);
-        if (target == states) ++states;
-        if (last) --depth;
+      } else {
+        const std::uint32_t one_byte = b0 & 0x3Fu;
+        const std::uint32_t number = two ? (one_byte << 7) | (b1 & 0x7Fu) : one_byte;
+        target = opened ? states : number;
+        p += (opened ^ 1) + two;
       }
+      states += (target == states) ? 1 : 0;
+      // Made by its marker: the new state takes the top of the stack when the
+      // arc is its state's last, else goes on top; otherwise the last arc
+      // takes its state off.  Writing back what a slot holds changes nothing.
+      const std::size_t slot = depth - last;
+      stack[slot] = opened ? target : stack[slot];
+      depth = depth + opened - last;
       arcs[place[current]++] = {static_cast<std::uint32_t>(label), target};
     }
   }
@@ -598,7 +674,8 @@ class Reader {
       std::uint32_t* first = first_arc.data();
       for (std::size_t s = 1; s <= counted.states; ++s) first[s] += first[s - 1];
       net.arcs.resize(arcs_read);
-      place_arcs(arcs_start, first, net.arcs.data(), stack.data());
+      stack.push_back(0);
+      place_arcs(arcs_start, pos_, first, net.arcs.data(), stack.data());
       for (std::size_t s = counted.states; s > 0; --s) first[s] = first[s - 1];
       first[0] = 0;
     }

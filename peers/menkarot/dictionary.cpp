@@ -38,12 +38,15 @@ std::string display_name(std::string_view path) {
 }
 
 // A plain decimal number: digits only, no sign, no spaces, at most `max`.
-std::optional<std::uint64_t> parse_decimal(std::string_view text, std::uint64_t max) {
-  if (text.empty() || text.size() > kMaxNumberDigits) return std::nullopt;
+// Inlined: every index line has two.
+[[gnu::always_inline]] inline std::optional<std::uint64_t> parse_decimal(std::string_view text, std::uint64_t max) {
+  // Empty or too long: the size less one wraps past the limit when empty.
+  if (text.size() - 1 >= kMaxNumberDigits) return std::nullopt;
   std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  for (const char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return std::nullopt;
+    value = value * 10 + digit;
   }
   if (value > max) return std::nullopt;
   return value;

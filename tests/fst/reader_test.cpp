@@ -336,6 +336,50 @@ TEST(Reader, ReadsNetworksLargerThanTheirRecordedCounts) {
   }
 }
 
+// An arc reads the same however many bytes of the file follow it: near the
+// end every byte is checked against it, elsewhere short arcs are decoded
+// without; numbers in more bytes than usual (leading zero groups) and every
+// fault on an arc must come out alike both ways.
+TEST(Reader, DecodesAnArcAlikeAtTheEndOfTheFileAndBeforeMore) {
+  struct Case {
+    const char* name;
+    std::string arc;  // 0 -a-> 1, 1 final, in various encodings
+    std::string want;
+  } cases[] = {
+      {"one byte each", bytes({0x70, 0x01}), ""},
+      {"label in two bytes", bytes({0xF0, 0x00, 0x01}), ""},
+      {"label in three bytes", bytes({0xF0, 0x80, 0x00, 0x01}), ""},
+      {"target in three bytes", bytes({0x70, 0x80, 0x80, 0x01}), ""},
+      {"target in four bytes", bytes({0x70, 0x80, 0x80, 0x80, 0x01}), ""},
+      {"long label and long target", bytes({0xF0, 0x80, 0x80, 0x00, 0x80, 0x80, 0x80, 0x80, 0x01}), ""},
+      {"no start bit", bytes({0x30, 0x01}), "** ERROR: Bad arc in 'get_arc' (48) **\n"},
+      {"label out of range", bytes({0xF0, 0x05, 0x01}), "** ERROR: Label out of range in 'get_arc' (5) **\n"},
+      {"label out of range, three bytes", bytes({0xF0, 0x80, 0x05, 0x01}),
+       "** ERROR: Label out of range in 'get_arc' (5) **\n"},
+      {"no state at a three-byte number", bytes({0x70, 0x80, 0x80, 0x09}),
+       "** ERROR: no state at loc in 'get_arc' (9) **\n"},
+      {"no state at a four-byte number", bytes({0x70, 0x80, 0x80, 0x80, 0x09}),
+       "** ERROR: no state at loc in 'get_arc' (9) **\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool more_follows : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (more_follows ? ", another record after it" : ", at the end"));
+      std::string records = record(head(2, 1) + c.arc);
+      if (more_follows) records += record(head(2, 1) + kOneArc);
+      Capture messages;
+      auto file = read_transducer(file_from_records(records, more_follows ? 2 : 1), {messages.stream()});
+      EXPECT_EQ(messages.text(), c.want);
+      if (!c.want.empty()) {
+        EXPECT_FALSE(file.has_value());
+        continue;
+      }
+      ASSERT_TRUE(file.has_value());
+      ASSERT_EQ(file->networks.size(), more_follows ? 2u : 1u);
+      EXPECT_EQ(to_att(describe(file->networks[0])), "0\t1\ta\ta\n1\n");
+    }
+  }
+}
+
 TEST(Reader, StopsAtARecordWithoutStates) {
   Capture messages;
   const std::string good = record(head(2, 1) + kOneArc);
