@@ -92,6 +92,9 @@ int KitLookup::search(int slot, lemmas::Direction direction, std::string_view in
     spent_ += budget;
     kit.set_visit_budget(budget);
     const std::span<fst::SymbolId> tokens = kit.tokenize(*set, d, input);
+    // Text outside the network's alphabet (a space after a Basque word, say)
+    // is answered without a search.
+    if (set->cannot_accept(tokens, d)) return 0;
     const int found = kit.search_texts(tokens, *set, d, on_result);
     if (!kit.budget_exhausted()) return found;
     if (budget == fst::kSearchVisitBudget || spent_ >= kWordVisitBudget) {

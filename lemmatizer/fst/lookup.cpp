@@ -785,6 +785,11 @@ std::unique_ptr<NetworkSet> Kit::make_set(std::vector<Network> networks) {
       break;
     }
   }
+  for (const Label& label : set->lookup.labels) {
+    const bool both = !label.pair && label.upper == kOther;
+    if (both || label.lower == kOther) set->reads_other[static_cast<std::size_t>(Direction::kAnalysis)] = true;
+    if (both || label.upper == kOther) set->reads_other[static_cast<std::size_t>(Direction::kGeneration)] = true;
+  }
   build_input_table(set->generation_input, set->lookup, Side::kUpper, any_, star_);
   const Network& analysis = set->others.empty() ? set->lookup : set->others.back();
   build_input_table(set->analysis_input, analysis, Side::kLower, any_, star_);

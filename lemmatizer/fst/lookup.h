@@ -6,6 +6,7 @@
 // time per Kit; the lemmatizers use the process-wide kit().
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -83,8 +84,19 @@ struct NetworkSet {
   mutable SearchShape search_shape;
   mutable std::array<SearchTables, 2> search_tables;
 
+  // Whether a label of the lookup network reads "**OTHER**" on the input
+  // side of each direction (analysis, then generation).  Where none does,
+  // text cut into OTHER (bytes outside the alphabet) matches no path.
+  std::array<bool, 2> reads_other{};
+
   bool is_blocking(SymbolId s) const {
     return s >= 0 && static_cast<std::size_t>(s) < blocking.size() && blocking[static_cast<std::size_t>(s)];
+  }
+  // Whether no path can accept `tokens` in `direction` because one of them
+  // is OTHER and the network never reads it.
+  bool cannot_accept(std::span<const SymbolId> tokens, Direction direction) const {
+    return !reads_other[static_cast<std::size_t>(direction)] &&
+           std::find(tokens.begin(), tokens.end(), kOther) != tokens.end();
   }
 };
 

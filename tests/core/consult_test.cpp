@@ -282,7 +282,9 @@ TEST(HasEntry, AnswersAsAWholeConsultationAndStopsAtTheFirstRecord) {
     asked.clear();
     EXPECT_EQ(has_entry_with(c.word, kBasqueLanguage, lemmatize_one, look_up), whole);
     EXPECT_EQ(whole, c.found);
-    if (c.found) EXPECT_EQ(lemmatized.size(), c.variants_asked);
+    if (c.found) {
+      EXPECT_EQ(lemmatized.size(), c.variants_asked);
+    }
     Texts distinct = asked;
     std::sort(distinct.begin(), distinct.end());
     EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "a key is asked once";

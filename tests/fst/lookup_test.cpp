@@ -432,6 +432,39 @@ TEST_F(LookupTest, ACallbackThatThrowsLeavesTheKitUsable) {
   kit_.set_fast_path(true);
 }
 
+TEST_F(LookupTest, TextOutsideTheAlphabetIsRuledOutOnlyWhereNoLabelReadsOther) {
+  // A byte without a symbol is cut into OTHER, which only a label reading
+  // OTHER on the input side accepts.
+  struct Case {
+    const char* name;
+    const char* network;
+    Direction direction;
+    const char* word;
+    bool ruled_out;
+    std::size_t results;
+  } cases[] = {
+      {"no OTHER at all", "0 1 a\n1 2 b\n2\n", Direction::kAnalysis, "a b", true, 0},
+      {"only known symbols", "0 1 a\n1 2 b\n2\n", Direction::kAnalysis, "ab", false, 1},
+      {"OTHER on both sides", "0 1 a\n1 2 ?\n2 3 b\n3\n", Direction::kAnalysis, "a b", false, 1},
+      {"OTHER on both sides, generation", "0 1 a\n1 2 ?\n2 3 b\n3\n", Direction::kGeneration, "a b", false, 1},
+      {"OTHER read in analysis", "0 1 x:?\n1\n", Direction::kAnalysis, " ", false, 1},
+      {"OTHER written in analysis", "0 1 ?:x\n1\n", Direction::kAnalysis, " ", true, 0},
+      {"OTHER written in generation", "0 1 x:?\n1\n", Direction::kGeneration, " ", true, 0},
+      {"OTHER read in generation", "0 1 ?:x\n1\n", Direction::kGeneration, " ", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto set = load({net(c.network)});
+    ASSERT_NE(set, nullptr);
+    const std::vector<SymbolId> tokens = [&] {
+      auto t = kit_.tokenize(*set, c.direction, c.word);
+      return std::vector<SymbolId>(t.begin(), t.end());
+    }();
+    EXPECT_EQ(set->cannot_accept(tokens, c.direction), c.ruled_out);
+    EXPECT_EQ(lookup(*set, c.word, c.direction).size(), c.results);
+  }
+}
+
 TEST_F(LookupTest, LoadsFromAnOpenFile) {
   const auto bytes = file_of({net("0 1 a\n1\n")});
   std::FILE* f = std::tmpfile();
