@@ -30,18 +30,6 @@ std::optional<unsigned char> code_point_to_cp1252(char32_t cp) {
   return std::nullopt;
 }
 
-namespace {
-
-// Plain ASCII reads the same in both code pages: most words and records are
-// copied as they are.
-bool is_ascii(std::string_view text) {
-  unsigned char any = 0;
-  for (const char c : text) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
-}
-
-}  // namespace
-
 std::string utf8_from_cp1252(std::string_view bytes) {
   if (is_ascii(bytes)) return std::string(bytes);
   std::string out;

@@ -34,6 +34,14 @@ void append_utf8(std::string& out, char32_t cp);
 // Number of characters (code points; malformed bytes count one each).
 std::size_t utf8_length(std::string_view text);
 
+// Whether every byte is ASCII: such text reads the same in UTF-8 and in the
+// ANSI code page, and each byte is one character.
+inline bool is_ascii(std::string_view text) {
+  unsigned char any = 0;
+  for (const char c : text) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 // Simple case mapping for Latin, Greek and Cyrillic letters; other characters
 // are returned unchanged.
 char32_t to_lower(char32_t cp);

@@ -57,7 +57,7 @@ std::string translate_lemma(std::string_view lemma, std::int32_t language) {
 
 void normalize_apostrophes(std::string& text) {
   // ASCII passes through the code page unchanged and holds no U+2019.
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
+  if (platform::is_ascii(text)) return;
   text = platform::replace_all(platform::utf8_from_cp1252(platform::cp1252_from_utf8(text)), "\u2019", "'");
 }
 

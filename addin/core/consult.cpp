@@ -32,9 +32,7 @@ std::vector<std::string> lemma_keys(const std::vector<Candidate>& candidates) {
     bool seen = false;
     for (const auto& k : kept) seen = seen || same_item(*k.second, item);
     if (seen) continue;
-    const bool ascii = std::all_of(item.text.begin(), item.text.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    kept.emplace_back(ascii ? item.text.size() : platform::utf8_length(item.text), &item);
+    kept.emplace_back(platform::is_ascii(item.text) ? item.text.size() : platform::utf8_length(item.text), &item);
   }
   // Insertion sort: stable, and the lists are short.
   for (std::size_t i = 1; i < kept.size(); ++i) {

@@ -80,10 +80,6 @@ void release(const Lemmatizer& l) {
   if (result != 1) report(l.release_failed);
 }
 
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The lemmatizing entry point of a library, looked up once per binding.
 SiblingEntry<LemaLortu>& lemmatize_entry(const Lemmatizer& l) {
   static SiblingEntry<LemaLortu> basque(binding(kBasque), kBasque.lemmatize);
@@ -96,7 +92,7 @@ SiblingEntry<LemaLortu>& lemmatize_entry(const Lemmatizer& l) {
 const char* lemma_answer(const Lemmatizer& l, const std::string& variant) {
   try {
     LemaLortu* lemmatize = lemmatize_entry(l).get();
-    if (is_ascii(variant)) return lemmatize(variant.c_str());
+    if (platform::is_ascii(variant)) return lemmatize(variant.c_str());
     const std::string ansi = platform::cp1252_from_utf8(variant);
     return lemmatize(ansi.c_str());
   } catch (const platform::RuntimeError&) {
@@ -174,7 +170,7 @@ std::vector<std::string> plain_variants(std::string_view enc) {
 }  // namespace
 
 std::vector<std::string> word_variants(std::string_view word) {
-  if (is_ascii(word) && word.find('\'') == std::string_view::npos) {
+  if (platform::is_ascii(word) && word.find('\'') == std::string_view::npos) {
     // The usual word: its code is its small letters.
     std::string enc(word);
     for (char& c : enc) {
@@ -210,7 +206,15 @@ std::vector<Candidate> read_lemma_list(std::string_view list) {
 }
 
 Candidate variant_candidate(std::string_view variant) {
-  return {kVariantItemPrefix + std::string(variant), kVariantTag, std::string(variant), true, true};
+  Candidate own;
+  own.text.reserve(sizeof kVariantItemPrefix - 1 + variant.size());
+  own.text += kVariantItemPrefix;
+  own.text += variant;
+  own.tag = kVariantTag;
+  own.lemma = variant;
+  own.has_lemma = true;
+  own.variant = true;
+  return own;
 }
 
 namespace {
@@ -220,7 +224,7 @@ void append_variant_items(const std::string& variant, std::int32_t language, std
   const bool basque = is_basque(language);
   if (const char* answer = lemma_answer(basque ? kBasque : kFrench, variant)) {
     const std::string_view list(answer);
-    if (is_ascii(list)) {
+    if (platform::is_ascii(list)) {
       // The usual answer: the same in both code pages, and without "ñ".
       append_lemma_items(list, items);
     } else {
@@ -231,14 +235,7 @@ void append_variant_items(const std::string& variant, std::int32_t language, std
       append_lemma_items(lemmas, items);
     }
   }
-  Candidate& own = items.emplace_back();
-  own.text.reserve(sizeof kVariantItemPrefix - 1 + variant.size());
-  own.text += kVariantItemPrefix;
-  own.text += variant;
-  own.tag = kVariantTag;
-  own.lemma = variant;
-  own.has_lemma = true;
-  own.variant = true;
+  items.push_back(variant_candidate(variant));
 }
 
 }  // namespace

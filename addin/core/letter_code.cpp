@@ -124,7 +124,7 @@ std::string decode_ascii(std::string_view coded) {
 }  // namespace
 
 std::string encode_word(std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (platform::is_ascii(text)) {
     // No letter of the table: only capitals change.
     std::string coded;
     coded.reserve(text.size() + 4);
@@ -166,7 +166,7 @@ std::string decode_word(std::string_view coded) {
   if (std::none_of(coded.begin(), coded.end(), [](char c) { return c >= '2' && c <= '9'; })) {
     return std::string(coded);
   }
-  if (std::all_of(coded.begin(), coded.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (platform::is_ascii(coded)) {
     return decode_ascii(coded);
   }
   const std::string text = replace_each(coded, kDecode, kDecodeStarts);

@@ -241,15 +241,21 @@ TEST_F(ApproximateTest, TheWalkWithTablesFindsWhatThePlainWalkFinds) {
   EXPECT_GT(compared, 2000) << "too few searches ended within the budget to compare";
 }
 
+// Arcs "a" from state 0 out to state 12 and arcs "b" (every third "c") back
+// down to 0, in AT&T lines without the final states.
+std::string chain_out_and_back() {
+  std::string lines;
+  for (int s = 0; s < 12; ++s) lines += std::to_string(s) + " " + std::to_string(s + 1) + " a\n";
+  for (int s = 12; s > 0; --s) lines += std::to_string(s) + " " + std::to_string(s - 1) + (s % 3 ? " b\n" : " c\n");
+  return lines;
+}
+
 TEST_F(ApproximateTest, StatesThatReachTheEndOnlyThroughLowerStates) {
   // A chain out and a chain back to the final start state: what a state can
   // still reach comes from states numbered before it, which a quick pass over
   // the states from the last one does not settle; the words found must not
   // suffer for it.
-  std::string lines;
-  for (int s = 0; s < 12; ++s) lines += std::to_string(s) + " " + std::to_string(s + 1) + " a\n";
-  for (int s = 12; s > 0; --s) lines += std::to_string(s) + " " + std::to_string(s - 1) + (s % 3 ? " b\n" : " c\n");
-  lines += "0\n";
+  const std::string lines = chain_out_and_back() + "0\n";
   const Network& ladder = load(lines);
   ApproximateOptions options;
   options.max_results = 100;
@@ -269,10 +275,7 @@ TEST_F(ApproximateTest, WhatALoopReachesThroughTheStatesItLeadsTo) {
   // the states does not settle), and a branch from its middle to a second
   // final state: the branch's letters are within reach of every state of the
   // loop only through the states after it.
-  std::string lines;
-  for (int s = 0; s < 12; ++s) lines += std::to_string(s) + " " + std::to_string(s + 1) + " a\n";
-  for (int s = 12; s > 0; --s) lines += std::to_string(s) + " " + std::to_string(s - 1) + (s % 3 ? " b\n" : " c\n");
-  lines += "6 13 p\n13 14 q\n14 15 r\n15 16 s\n16 17 t\n0\n17\n";
+  const std::string lines = chain_out_and_back() + "6 13 p\n13 14 q\n14 15 r\n15 16 s\n16 17 t\n0\n17\n";
   const Network& branching = load(lines);
   ApproximateOptions options;
   options.max_results = 100;
