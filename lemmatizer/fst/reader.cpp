@@ -1,8 +1,11 @@
 #include "reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <ctime>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -401,89 +404,80 @@ class Reader {
         net.labels.push_back({u, l, true});
     }
   }
-
   // --- States and arcs ----------------------------------------------------
 
   // Reads the arcs of a standard network depth first.  Returns false when
   // the counts disagree with what was read (warnings written).
   //
   // The arcs of a state are not together in the file (the arcs of a new
-  // target follow the arc that made it), so the arcs are read twice: once to
-  // count the arcs of each state, and once to put each in its place.  Memory
-  // then stays near what the network itself takes, instead of holding every
-  // arc twice with its source.
+  // target follow the arc that made it), so they are put in place in a second
+  // pass, once the arcs of each state are counted.  The counting pass decodes
+  // and checks every arc, and leaves each as one 32-bit word (label, target
+  // and how it moves the stack) for the placing pass, when label and state
+  // numbers fit: 4 bytes an arc while reading, never a second copy of the
+  // arcs.  When they do not fit, the placing pass decodes the bytes again;
+  // they were checked, so nothing can fail there.
   //
-  // Both passes keep all they work on in locals, never in vectors that grow
-  // arc by arc: the counting pass checks every byte against the end and
-  // every value read; the placing pass reads the same bytes again, so
-  // nothing can fail there.
+  // Both passes keep what they work on in locals and store into tables
+  // without reading back what they just stored.  Whether an arc makes a new
+  // state and whether it is the last of its state follow no pattern, so
+  // they steer no branch: what changes on the stack is computed from them.
 
-  // Room for `used` + 1 entries of a table that grows while arcs are
-  // counted; returns where the table now is.
-  [[gnu::noinline]] static std::uint32_t* grow(std::vector<std::uint32_t>& table, std::size_t used) {
-    table.resize(std::max<std::size_t>(used + 1, table.size() * 2));
-    return table.data();
-  }
-
-  struct ArcCounts {
-    std::size_t arcs = 0;
-    std::size_t states = 1;
-  };
-
-  // One arc as read: its first byte, whether its target is the new state
-  // whose arcs follow, else the target's number; `next` is the byte after it.
+  // One arc as read.  `number` is the target's number when the target is
+  // not the new state whose arcs follow (`opened`); `size` the bytes the arc
+  // takes.
   struct ArcShape {
-    const std::uint8_t* next;
-    std::uint8_t head;
-    bool opened;
-    std::uint64_t numbered;
+    std::uint32_t head;
+    std::uint32_t label;
+    std::uint32_t opened;
+    std::uint32_t number;
+    std::size_t size;
   };
 
-  // The most a short arc reads: a label of up to two bytes, then a target
-  // number of up to three (or the first byte of the new state's arcs).
-  static constexpr std::ptrdiff_t kShortArcBytes = 5;
+  // Short arcs are decoded from this many bytes at once: a label of up to
+  // two bytes and a target number of up to three (or the first byte of the
+  // new state's arcs) lie within them.
+  static constexpr std::ptrdiff_t kShortArcBytes = 8;
 
-  // The arc at `p` when it is short, with at least kShortArcBytes left; else
-  // `next` is null and nothing was checked past what makes it long.
-  [[gnu::always_inline]] ArcShape short_arc(const std::uint8_t* p, std::uint64_t label_count, std::size_t states) {
-    ArcShape arc{nullptr, *p++, false, 0};
-    if (!(arc.head & f::kArcStart)) [[unlikely]] fail_at(p, "Bad arc", "get_arc", arc.head);
-    std::uint64_t label = arc.head & ((1u << f::kArcFirstLabelBits) - 1);
-    if (arc.head & f::kArcMore) {
-      const std::uint8_t b = *p++;
-      if (b & f::kArcMore) [[unlikely]] return arc;
-      label = (label << 7) | b;
+  // The arc at `p` as if it were short, without a branch.  Returns false
+  // when it is not: a longer label or number, or no start bit; the shape is
+  // then meaningless.
+  [[gnu::always_inline]] static bool short_arc(const std::uint8_t* p, ArcShape& arc) {
+    std::uint64_t w = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&w, p, sizeof w);
+    } else {
+      for (int i = 7; i >= 0; --i) w = (w << 8) | p[i];
     }
-    if (label >= label_count) [[unlikely]] fail_at(p, "Label out of range", "get_arc", static_cast<std::int64_t>(label));
-    if (states >= UINT32_MAX) [[unlikely]] fail_at(p, "Out of memory", step_, 0);
-    arc.opened = (*p & f::kArcStart) != 0;
-    if (!arc.opened) {
-      std::uint8_t b = *p++;
-      std::uint64_t n = b & 0x3F;
-      if (b & 0x80) {
-        b = *p++;
-        n = (n << 7) | (b & 0x7F);
-        if (b & 0x80) {
-          b = *p++;
-          if (b & 0x80) [[unlikely]] return arc;
-          n = (n << 7) | b;
-        }
-      }
-      if (n > states) [[unlikely]] fail_at(p, "no state at loc", "get_arc", static_cast<std::int64_t>(n));
-      arc.numbered = n;
-    }
-    arc.next = p;
-    return arc;
+    // Byte i of the arc is bits 8i to 8i + 7 of w.
+    const auto head = static_cast<std::uint32_t>(w & 0xFF);
+    const std::uint32_t b1 = static_cast<std::uint32_t>(w >> 8) & 0xFF;
+    const std::uint32_t two = head >> 7;  // the label takes a second byte
+    const std::uint32_t low = head & ((1u << f::kArcFirstLabelBits) - 1);
+    arc.head = head;
+    arc.label = two ? (low << 7) | (b1 & 0x7F) : low;
+    const auto t = static_cast<std::uint32_t>(w >> (8u << two));  // from the byte after the label
+    const std::uint32_t opened = (t >> 6) & 1;
+    const std::uint32_t second = (t >> 7) & (opened ^ 1);  // the number takes a second byte
+    const std::uint32_t third = second & (t >> 15);        // and a third
+    const std::uint32_t n1 = ((t & 0x3F) << 7) | ((t >> 8) & 0x7F);
+    const std::uint32_t n2 = (n1 << 7) | ((t >> 16) & 0x7F);
+    arc.opened = opened;
+    arc.number = third ? n2 : second ? n1 : t & 0x3F;
+    arc.size = 1 + two + (opened ^ 1) + second + third;
+    return ((head >> 6) & 1 & ~(two & (b1 >> 7)) & ~(third & (t >> 23))) != 0;
   }
 
   // The arc at `p`, whatever its length, checking every byte against the end
-  // of the file.
-  [[gnu::noinline]] ArcShape any_arc(const std::uint8_t* p, std::uint64_t label_count, std::size_t states) {
+  // of the file and every value read.
+  [[gnu::noinline]] ArcShape any_arc(const std::uint8_t* const start, std::uint64_t label_count,
+                                     std::size_t states) {
     const std::uint8_t* const end = end_;
+    const std::uint8_t* p = start;
     if (p == end) [[unlikely]] end_of_file_at(p);
     std::uint8_t b = *p++;
     if (!(b & f::kArcStart)) [[unlikely]] fail_at(p, "Bad arc", "get_arc", b);
-    ArcShape arc{nullptr, b, false, 0};
+    ArcShape arc{b, 0, 0, 0, 0};
     std::uint64_t label = b & ((1u << f::kArcFirstLabelBits) - 1);
     if (b & f::kArcMore) {
       if (p == end) [[unlikely]] end_of_file_at(p);
@@ -497,8 +491,9 @@ class Reader {
     }
     if (label >= label_count) [[unlikely]] fail_at(p, "Label out of range", "get_arc", static_cast<std::int64_t>(label));
     if (states >= UINT32_MAX) [[unlikely]] fail_at(p, "Out of memory", step_, 0);
+    arc.label = static_cast<std::uint32_t>(label);
     if (p == end) [[unlikely]] end_of_file_at(p);
-    arc.opened = (*p & f::kArcStart) != 0;
+    arc.opened = (*p & f::kArcStart) != 0 ? 1 : 0;
     if (!arc.opened) {
       b = *p++;
       std::uint64_t n = b & 0x3F;
@@ -514,173 +509,327 @@ class Reader {
       }
       if (n > states) [[unlikely]]
         fail_at(p, "no state at loc", "get_arc", static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
-      arc.numbered = n;
+      arc.number = static_cast<std::uint32_t>(n);
     }
-    arc.next = p;
+    arc.size = static_cast<std::size_t>(p - start);
     return arc;
   }
 
-  // Counting: first_arc[s + 1] becomes the number of arcs of state s, final
-  // holds each state's final mark.  The tables are sized to the states made.
-  ArcCounts count_arcs(Network& net, std::vector<std::uint8_t>& final, std::vector<std::uint32_t>& stack_table) {
-    const std::uint8_t* p = pos_;
-    const std::uint8_t* const end = end_;
-    const std::uint64_t label_count = net.labels.size();
-    std::vector<std::uint32_t>& first_table = net.first_arc;
-    std::uint32_t* first = first_table.data();
-    std::size_t first_room = first_table.size();
-    std::uint32_t* stack = stack_table.data();
-    std::size_t stack_room = stack_table.size();
-    std::size_t depth = 1;
-    stack[0] = 0;
-    std::size_t states = 1;
-    // Final marks wait in bits until the table is written: a byte store could
-    // be any object's to the compiler, which would then keep nothing in
-    // registers across it.
-    std::vector<std::uint64_t> final_bits((first_room + 63) / 64, 0);
-    std::uint64_t* bits = final_bits.data();
-    while (depth != 0) {
-      const std::uint32_t current = stack[depth - 1];
-      // Most arcs take a few bytes: with enough of the file left, the bytes
-      // of a short arc need no check against its end.  Anything longer is
-      // decoded again by the general path, which checks every byte.
-      ArcShape arc;
-      if (end - p >= kShortArcBytes) [[likely]] {
-        arc = short_arc(p, label_count, states);
-        if (arc.next == nullptr) [[unlikely]] arc = any_arc(p, label_count, states);
-      } else {
-        arc = any_arc(p, label_count, states);
-      }
-      p = arc.next;
-      const std::uint8_t head = arc.head;
-      const bool last = (head & f::kArcLast) != 0;
-      const bool opened = arc.opened;
-      const bool made = opened || arc.numbered == states;
-      if (made) {
-        const auto target = static_cast<std::uint32_t>(states);
-        ++states;
-        if (states >= first_room) [[unlikely]] {
-          // Both tables grow together: the final marks have room for every
-          // state the first table has.
-          first = grow(first_table, states);
-          first_room = first_table.size();
-          final_bits.resize((first_room + 63) / 64, 0);
-          bits = final_bits.data();
-        }
-        if (head & f::kArcFinal) bits[target / 64] |= std::uint64_t{1} << (target % 64);
-        if (opened) {
-          if (last) {
-            stack[depth - 1] = target;
-          } else {
-            if (depth == stack_room) [[unlikely]] {
-              stack = grow(stack_table, depth);
-              stack_room = stack_table.size();
-            }
-            stack[depth++] = target;
-          }
-        } else if (last) {
-          --depth;
-        }
-      } else if (last) {
-        --depth;
-      }
-      ++first[current + 1];
+  // An arc the counting pass accepted, whatever its length.
+  [[gnu::noinline]] static ArcShape checked_arc(const std::uint8_t* const start) {
+    const std::uint8_t* p = start;
+    std::uint8_t b = *p++;
+    ArcShape arc{b, 0, 0, 0, 0};
+    std::uint64_t label = b & ((1u << f::kArcFirstLabelBits) - 1);
+    while (b & f::kArcMore) {
+      b = *p++;
+      label = push_bits(label, b);
     }
-    pos_ = p;
-    first_table.resize(states + 1);
-    final.resize(states);
-    for (std::size_t s = 1; s < states; ++s) final[s] = static_cast<std::uint8_t>((bits[s / 64] >> (s % 64)) & 1);
-    std::size_t arcs_read = 0;
-    for (std::size_t s = 1; s <= states; ++s) arcs_read += first[s];
-    return {arcs_read, states};
+    arc.label = static_cast<std::uint32_t>(label);
+    arc.opened = (*p & f::kArcStart) != 0 ? 1 : 0;
+    if (!arc.opened) {
+      b = *p++;
+      std::uint64_t n = b & 0x3F;
+      while (b & 0x80) {
+        b = *p++;
+        n = push_bits(n, b);
+      }
+      arc.number = static_cast<std::uint32_t>(n);
+    }
+    arc.size = static_cast<std::size_t>(p - start);
+    return arc;
+  }
+  // The counting pass's words for the placing pass: label, target, whether
+  // the target was made by its marker, whether the arc is its state's last.
+  struct PackedArcs {
+    int target_bits = 0;  // 0: the arcs are not packed
+    std::vector<std::uint32_t> words;
+
+    static std::uint32_t pack(const ArcShape& arc, std::uint32_t target, int target_bits) {
+      return (arc.label << (target_bits + 2)) | (target << 2) | (arc.opened << 1) | ((arc.head >> 5) & 1);
+    }
+  };
+
+  // Where the counting pass stands.  The stack holds the states below the
+  // top, from entry 1 on; `depth` counts the states on the stack, the top
+  // included.
+  struct Counting {
+    const std::uint8_t* p;
+    std::uint32_t* first;
+    std::uint8_t* final;
+    std::uint32_t* stack;
+    std::uint32_t* words;  // the next arc's word, when packing
+    std::size_t depth;
+    std::uint32_t current;
+    std::uint32_t states;
+  };
+
+  // Counts one arc read at c.p.
+  template <bool kPack>
+  [[gnu::always_inline]] static void count_one(Counting& c, const ArcShape& arc, int label_shift) {
+    c.p += arc.size;
+    const std::uint32_t last = (arc.head >> 5) & 1;
+    const std::uint32_t target = arc.opened ? c.states : arc.number;
+    const std::uint32_t made = target == c.states ? 1 : 0;
+    ++c.first[c.current + 1];
+    if constexpr (kPack) *c.words++ = (arc.label << label_shift) | (target << 2) | (arc.opened << 1) | last;
+    // The slot of state `states` is written whether or not this arc makes
+    // it: the arc that does writes it again.
+    c.final[c.states] = static_cast<std::uint8_t>((arc.head >> 4) & made);
+    c.states += made;
+    // Made by its marker: the new state goes on top (taking the place of the
+    // current one when this was its last arc); otherwise the last arc takes
+    // its state off.  The current state is written to the slot it would take
+    // whether or not it goes there.
+    const std::uint32_t push = arc.opened & (last ^ 1);
+    const std::uint32_t pop = (arc.opened ^ 1) & last;
+    c.stack[c.depth] = c.current;
+    const std::uint32_t below = c.stack[c.depth - 1];
+    c.current = arc.opened ? target : pop ? below : c.current;
+    c.depth = c.depth + push - pop;
   }
 
-  // Placing: reads the arcs counted, from `p` to `end`, again and stores
-  // each at place[s], which moves on by one.  `stack` has room for one more
-  // state than the deepest the counting reached.
-  //
-  // Whether an arc makes a new state and whether it is the last of its state
-  // follow no pattern, so they steer no branch here: the target, the bytes it
-  // takes and the stack's change are computed from them.  Target numbers of
-  // more than two bytes, which are rare, take the plain path.
-  static void place_arcs(const std::uint8_t* p, const std::uint8_t* end, std::uint32_t* place, Arc* arcs,
-                         std::uint32_t* stack) {
-    std::size_t depth = 1;
-    stack[0] = 0;
-    std::uint32_t states = 1;
-    while (depth != 0) {
-      const std::uint32_t current = stack[depth - 1];
-      std::uint8_t b = *p++;
-      const std::uint8_t head = b;
-      std::uint64_t label = b & ((1u << f::kArcFirstLabelBits) - 1);
-      if (b & f::kArcMore) {
-        b = *p++;
-        label = (label << 7) | (b & 0x7F);
-        while (b & f::kArcMore) {
-          b = *p++;
-          label = push_bits(label, b);
-        }
+  // Counts up to `n` short arcs, each with kShortArcBytes readable; stops
+  // before an arc that is not short or whose values need a check, and when
+  // the stack empties.  Calls nothing, so that all it works on stays in
+  // registers.
+  template <bool kPack>
+  [[gnu::noinline]] static std::size_t count_short(Counting& state, std::size_t n, std::uint64_t label_count,
+                                                   int label_shift) {
+    const std::uint8_t* p = state.p;
+    std::uint32_t* const first = state.first;
+    std::uint8_t* const final = state.final;
+    std::uint32_t* const stack = state.stack;
+    std::uint32_t* words = state.words;
+    std::size_t depth = state.depth;
+    std::uint32_t current = state.current;
+    std::uint32_t states = state.states;
+    std::size_t counted = 0;
+    while (counted != n) {
+      const std::uint8_t* q = p;
+      const std::uint32_t head = *q++;
+      std::uint32_t label = head & ((1u << f::kArcFirstLabelBits) - 1);
+      if (head & f::kArcMore) {
+        const std::uint32_t b = *q++;
+        if (b & f::kArcMore) break;
+        label = (label << 7) | b;
       }
-      const std::uint32_t last = (head & f::kArcLast) ? 1 : 0;
-      const std::uint8_t b0 = *p;
-      const std::uint32_t opened = (b0 & f::kArcStart) ? 1 : 0;
-      // The byte after a one-byte number may be past the end of the arcs.
-      const std::uint8_t b1 = end - p >= 2 ? p[1] : 0;
-      const std::uint32_t two = (b0 >> 7) & (opened ^ 1);
-      std::uint32_t target;
-      if (two & (b1 >> 7)) [[unlikely]] {
-        p += 1;
-        std::uint64_t n = b0 & 0x3F;
-        b = b0;
-        while (b & 0x80) {
-          b = *p++;
-          n = push_bits(n, b);
-        }
-        target = static_cast<std::uint32_t>(n);
+      if (!(head & f::kArcStart) || label >= label_count) break;
+      const std::uint32_t last = (head >> 5) & 1;
+      const std::uint32_t t = *q;
+      std::uint32_t target = states;
+      if (t & f::kArcStart) {
+        // A new state, whose arcs follow: it takes the top of the stack when
+        // this is the current state's last arc, else goes on top.
+        final[states] = static_cast<std::uint8_t>((head >> 4) & 1);
+        ++states;
+        ++first[current + 1];
+        stack[depth] = current;
+        depth += last ^ 1;
+        current = target;
+        if constexpr (kPack) *words++ = (label << label_shift) | (target << 2) | 2 | last;
       } else {
-        const std::uint32_t one_byte = b0 & 0x3Fu;
-        const std::uint32_t number = two ? (one_byte << 7) | (b1 & 0x7Fu) : one_byte;
-        target = opened ? states : number;
-        p += (opened ^ 1) + two;
+        ++q;
+        std::uint32_t number = t & 0x3F;
+        if (t & 0x80) {
+          std::uint32_t b = *q++;
+          number = (number << 7) | (b & 0x7F);
+          if (b & 0x80) {
+            b = *q++;
+            if (b & 0x80) break;
+            number = (number << 7) | b;
+          }
+        }
+        if (number > states) break;
+        // A state of that number, made now (without arcs) when it is the
+        // next; the last arc takes the current state off the stack.
+        const std::uint32_t made = number == states ? 1 : 0;
+        final[states] = static_cast<std::uint8_t>((head >> 4) & made);
+        states += made;
+        ++first[current + 1];
+        stack[depth] = current;
+        current = last ? stack[depth - 1] : current;
+        depth -= last;
+        target = number;
+        if constexpr (kPack) *words++ = (label << label_shift) | (target << 2) | last;
       }
-      states += (target == states) ? 1 : 0;
-      // Made by its marker: the new state takes the top of the stack when the
-      // arc is its state's last, else goes on top; otherwise the last arc
-      // takes its state off.  Writing back what a slot holds changes nothing.
-      const std::size_t slot = depth - last;
-      stack[slot] = opened ? target : stack[slot];
-      depth = depth + opened - last;
-      arcs[place[current]++] = {static_cast<std::uint32_t>(label), target};
+      p = q;
+      ++counted;
+      if (depth == 0) break;
     }
+    state = {p, first, final, stack, words, depth, current, states};
+    return counted;
+  }
+
+  // Counting: first_arc[s + 1] becomes the number of arcs of state s, final
+  // holds each state's final mark; returns the number of states made.  The
+  // tables hold `room` states (first_arc one entry more) and grow while there
+  // are more.  With `kPack`, each arc's word is added to `packed`, which is
+  // sized to the arcs.  The stack is left as deep as the placing pass needs.
+  template <bool kPack>
+  [[gnu::noinline]] std::uint32_t count_arcs(std::uint64_t label_count, std::vector<std::uint32_t>& first_table,
+                                             std::vector<std::uint8_t>& final_table,
+                                             std::vector<std::uint32_t>& stack_table, PackedArcs& packed) {
+    const int label_shift = packed.target_bits + 2;
+    stack_table[0] = 0;
+    Counting c{pos_, first_table.data(), final_table.data(), stack_table.data(), packed.words.data(), 1, 0, 1};
+    std::size_t arcs = 0;
+    while (c.depth != 0) {
+      // Each arc makes at most one state, one word and one entry on the
+      // stack: the tables are checked once for as many arcs as they have
+      // room for.
+      if (c.states >= final_table.size()) {
+        const std::size_t room = 2 * final_table.size();
+        first_table.resize(room + 1);
+        final_table.resize(room);
+      }
+      if (c.depth >= stack_table.size()) stack_table.resize(2 * stack_table.size());
+      if (kPack && arcs >= packed.words.size()) packed.words.resize(std::max<std::size_t>(64, 2 * packed.words.size()));
+      c.first = first_table.data();
+      c.final = final_table.data();
+      c.stack = stack_table.data();
+      if constexpr (kPack) c.words = packed.words.data() + arcs;
+      std::size_t n = std::min(final_table.size() - c.states, stack_table.size() - c.depth);
+      if (kPack) n = std::min(n, packed.words.size() - arcs);
+      // Short arcs are decoded without checks while kShortArcBytes are left
+      // at each; a short arc takes at most 5 bytes.  Every state but the
+      // first takes an arc of at least one byte, so with fewer bytes than
+      // 2^32 - 2 the state numbers stay below UINT32_MAX.
+      const auto left = static_cast<std::uint64_t>(end_ - c.p);
+      const std::size_t short_arcs =
+          left >= kShortArcBytes && left < UINT32_MAX - 2 ? (left - kShortArcBytes) / 5 + 1 : 0;
+      const std::size_t limit = std::min(n, short_arcs);
+      const std::size_t counted = limit != 0 ? count_short<kPack>(c, limit, label_count, label_shift) : 0;
+      arcs += counted;
+      if (c.depth == 0) break;
+      if (limit != 0 && counted == limit) continue;
+      // The arc at c.p is not short, or its values need a check, or too few
+      // bytes are left: the general path reads it, and reports a fault.
+      const ArcShape arc = any_arc(c.p, label_count, c.states);
+      count_one<kPack>(c, arc, label_shift);
+      ++arcs;
+    }
+    pos_ = c.p;
+    if constexpr (kPack) packed.words.resize(arcs);
+    // Targets are below the states made.
+    if (c.states - 1 > (std::uint32_t{1} << packed.target_bits) - 1) packed.target_bits = 0;
+    return c.states;
+  }
+
+  // Placing from the counting pass's words: each arc is stored at its place,
+  // from first[s] on for state s.  `stack` has room for the deepest the
+  // counting went.
+  static void place_packed(const PackedArcs& packed, const std::uint32_t* first, Arc* arcs, std::uint32_t* stack) {
+    const int target_bits = packed.target_bits;
+    const std::uint32_t target_mask = (std::uint32_t{1} << target_bits) - 1;
+    std::size_t depth = 1;
+    std::uint32_t place = 0;  // of the current state's next arc
+    stack[0] = 0;
+    for (const std::uint32_t word : packed.words) {
+      const std::uint32_t last = word & 1;
+      const std::uint32_t opened = (word >> 1) & 1;
+      const std::uint32_t target = (word >> 2) & target_mask;
+      arcs[place] = {word >> (target_bits + 2), target};
+      ++place;
+      const std::uint32_t push = opened & (last ^ 1);
+      const std::uint32_t pop = (opened ^ 1) & last;
+      stack[depth] = place;
+      const std::uint32_t below = stack[depth - 1];
+      place = opened ? first[target] : pop ? below : place;
+      depth = depth + push - pop;
+    }
+  }
+
+  // Placing from the bytes: reads the arcs counted, from `p` on, again.
+  // `end` is the end of the bytes, which short arcs need.
+  [[gnu::noinline]] static void place_arcs(const std::uint8_t* p, const std::uint8_t* end, const std::uint32_t* first,
+                                           Arc* arcs, std::uint32_t* stack) {
+    const std::uintptr_t short_last =
+        end - p >= kShortArcBytes ? reinterpret_cast<std::uintptr_t>(end - kShortArcBytes) : 0;
+    std::size_t depth = 1;
+    std::uint32_t place = 0;  // of the current state's next arc
+    std::uint32_t states = 1;
+    stack[0] = 0;
+    do {
+      ArcShape arc;
+      bool fast = reinterpret_cast<std::uintptr_t>(p) <= short_last;
+      if (fast) [[likely]]
+        fast = short_arc(p, arc);
+      if (!fast) [[unlikely]]
+        arc = checked_arc(p);
+      p += arc.size;
+      const std::uint32_t last = (arc.head >> 5) & 1;
+      const std::uint32_t target = arc.opened ? states : arc.number;
+      states += target == states ? 1 : 0;
+      arcs[place] = {arc.label, target};
+      ++place;
+      const std::uint32_t push = arc.opened & (last ^ 1);
+      const std::uint32_t pop = (arc.opened ^ 1) & last;
+      stack[depth] = place;
+      const std::uint32_t below = stack[depth - 1];
+      place = arc.opened ? first[target] : pop ? below : place;
+      depth = depth + push - pop;
+    } while (depth != 0);
+  }
+
+  // Bits that hold every number below `n`.
+  static int bits_for(std::uint64_t n) {
+    int bits = 0;
+    while (bits < 64 && (n - 1) >> bits != 0) ++bits;
+    return bits;
+  }
+
+  // Drops the room a table grew past what it holds, unless it is little.
+  template <typename T>
+  static void fit(std::vector<T>& table) {
+    if (table.capacity() - table.size() > table.size() / 16 + 16) table.shrink_to_fit();
   }
 
   bool read_arcs(Network& net, std::int64_t state_count, std::int64_t arc_count, bool counts_checked) {
     step_ = "GET_ARCS_AND_STATES";
-    std::vector<std::uint8_t> final{static_cast<std::uint8_t>((net.flags & f::kFlagStartFinal) ? 1 : 0)};
-    // Counting makes first_arc[s + 1] the number of arcs of state s; placing
-    // uses first_arc[s] as the place of the next arc of s, which leaves it at
-    // the start of s + 1.
+    std::vector<std::uint8_t> final{0};
+    // Counting makes first_arc[s + 1] the number of arcs of state s; their
+    // sums are then where the arcs of each state go.
     std::vector<std::uint32_t>& first_arc = net.first_arc;
     first_arc.assign(2, 0);
     std::size_t arcs_read = 0;
     if (arc_count > 0) {
-      // The recorded count sizes the tables; a wrong one costs only growth.
-      first_arc.resize(std::max<std::size_t>(affordable(state_count) + 1, 2), 0);
+      // The recorded counts size the tables; wrong ones cost only growth.
+      // The slot past the last state spares them a growth at the end.
+      const std::size_t room = std::max<std::size_t>(affordable(state_count) + 1, 2);
+      first_arc.assign(room + 1, 0);
+      final.assign(room, 0);
       std::vector<std::uint32_t> stack(64);
+      // Arcs are packed when the labels and the states the record announces
+      // fit in 30 bits; a target past them unpacks them.
+      PackedArcs packed;
+      const std::size_t labels = net.labels.size();
+      const int label_bits = bits_for(std::max<std::size_t>(labels, 1));
+      const int target_bits = bits_for(room);
       const std::uint8_t* const arcs_start = pos_;
-      const ArcCounts counted = count_arcs(net, final, stack);
-      arcs_read = counted.arcs;
-      final[0] = (net.flags & f::kFlagStartFinal) ? 1 : 0;
+      std::uint32_t states = 0;
+      if (label_bits + target_bits <= 30) {
+        packed.target_bits = target_bits;
+        packed.words.resize(affordable(arc_count));
+        states = count_arcs<true>(labels, first_arc, final, stack, packed);
+      } else {
+        states = count_arcs<false>(labels, first_arc, final, stack, packed);
+      }
+      if (packed.target_bits == 0) packed.words = {};
+      first_arc.resize(states + 1);
+      final.resize(states);
       std::uint32_t* first = first_arc.data();
-      for (std::size_t s = 1; s <= counted.states; ++s) first[s] += first[s - 1];
+      for (std::size_t s = 1; s <= states; ++s) first[s] += first[s - 1];
+      arcs_read = first[states];
       net.arcs.resize(arcs_read);
-      stack.push_back(0);
-      place_arcs(arcs_start, pos_, first, net.arcs.data(), stack.data());
-      for (std::size_t s = counted.states; s > 0; --s) first[s] = first[s - 1];
-      first[0] = 0;
+      if (packed.target_bits != 0)
+        place_packed(packed, first, net.arcs.data(), stack.data());
+      else
+        place_arcs(arcs_start, end_, first, net.arcs.data(), stack.data());
     }
-    first_arc.shrink_to_fit();
-    final.shrink_to_fit();
+    final[0] = (net.flags & f::kFlagStartFinal) ? 1 : 0;
+    fit(first_arc);
+    fit(final);
 
     bool ok = true;
     if (counts_checked) {
