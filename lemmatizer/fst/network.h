@@ -48,6 +48,11 @@ struct Property {
 };
 
 struct Arc {
+  // Made without a value, so that a table of arcs about to be filled is not
+  // cleared first.
+  Arc() noexcept {}
+  constexpr Arc(std::uint32_t l, std::uint32_t t) noexcept : label(l), target(t) {}
+
   std::uint32_t label;   // index into Network::labels
   std::uint32_t target;  // state number
 };

@@ -543,7 +543,18 @@ class Reader {
   // the target was made by its marker, whether the arc is its state's last.
   struct PackedArcs {
     int target_bits = 0;  // 0: the arcs are not packed
-    std::vector<std::uint32_t> words;
+    // Written before they are read: growing them clears nothing.
+    std::unique_ptr<std::uint32_t[]> words;
+    std::size_t room = 0;
+    std::size_t size = 0;
+
+    // Room for n words, keeping the first `used`.
+    void grow(std::size_t n, std::size_t used) {
+      auto bigger = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+      std::copy(words.get(), words.get() + used, bigger.get());
+      words = std::move(bigger);
+      room = n;
+    }
 
     static std::uint32_t pack(const ArcShape& arc, std::uint32_t target, int target_bits) {
       return (arc.label << (target_bits + 2)) | (target << 2) | (arc.opened << 1) | ((arc.head >> 5) & 1);
@@ -604,8 +615,10 @@ class Reader {
     std::size_t depth = state.depth;
     std::uint32_t current = state.current;
     std::uint32_t states = state.states;
+    // With words, where they end counts the arcs.
+    std::uint32_t* const words_end = words + (kPack ? n : 0);
     std::size_t counted = 0;
-    while (counted != n) {
+    while (kPack ? words != words_end : counted != n) {
       const std::uint8_t* q = p;
       const std::uint32_t head = *q++;
       std::uint32_t label = head & ((1u << f::kArcFirstLabelBits) - 1);
@@ -654,9 +667,10 @@ class Reader {
         if constexpr (kPack) *words++ = (label << label_shift) | (target << 2) | last;
       }
       p = q;
-      ++counted;
+      if constexpr (!kPack) ++counted;
       if (depth == 0) break;
     }
+    if constexpr (kPack) counted = static_cast<std::size_t>(words - state.words);
     state = {p, first, final, stack, words, depth, current, states};
     return counted;
   }
@@ -672,7 +686,7 @@ class Reader {
                                              std::vector<std::uint32_t>& stack_table, PackedArcs& packed) {
     const int label_shift = packed.target_bits + 2;
     stack_table[0] = 0;
-    Counting c{pos_, first_table.data(), final_table.data(), stack_table.data(), packed.words.data(), 1, 0, 1};
+    Counting c{pos_, first_table.data(), final_table.data(), stack_table.data(), packed.words.get(), 1, 0, 1};
     std::size_t arcs = 0;
     while (c.depth != 0) {
       // Each arc makes at most one state, one word and one entry on the
@@ -684,13 +698,13 @@ class Reader {
         final_table.resize(room);
       }
       if (c.depth >= stack_table.size()) stack_table.resize(2 * stack_table.size());
-      if (kPack && arcs >= packed.words.size()) packed.words.resize(std::max<std::size_t>(64, 2 * packed.words.size()));
+      if (kPack && arcs >= packed.room) packed.grow(std::max<std::size_t>(64, 2 * packed.room), arcs);
       c.first = first_table.data();
       c.final = final_table.data();
       c.stack = stack_table.data();
-      if constexpr (kPack) c.words = packed.words.data() + arcs;
+      if constexpr (kPack) c.words = packed.words.get() + arcs;
       std::size_t n = std::min(final_table.size() - c.states, stack_table.size() - c.depth);
-      if (kPack) n = std::min(n, packed.words.size() - arcs);
+      if (kPack) n = std::min(n, packed.room - arcs);
       // Short arcs are decoded without checks while kShortArcBytes are left
       // at each; a short arc takes at most 5 bytes.  Every state but the
       // first takes an arc of at least one byte, so with fewer bytes than
@@ -710,7 +724,7 @@ class Reader {
       ++arcs;
     }
     pos_ = c.p;
-    if constexpr (kPack) packed.words.resize(arcs);
+    packed.size = arcs;
     // Targets are below the states made.
     if (c.states - 1 > (std::uint32_t{1} << packed.target_bits) - 1) packed.target_bits = 0;
     return c.states;
@@ -725,7 +739,8 @@ class Reader {
     std::size_t depth = 1;
     std::uint32_t place = 0;  // of the current state's next arc
     stack[0] = 0;
-    for (const std::uint32_t word : packed.words) {
+    for (std::size_t i = 0; i < packed.size; ++i) {
+      const std::uint32_t word = packed.words[i];
       const std::uint32_t last = word & 1;
       const std::uint32_t opened = (word >> 1) & 1;
       const std::uint32_t target = (word >> 2) & target_mask;
@@ -810,12 +825,12 @@ class Reader {
       std::uint32_t states = 0;
       if (label_bits + target_bits <= 30) {
         packed.target_bits = target_bits;
-        packed.words.resize(affordable(arc_count));
+        packed.grow(std::max<std::size_t>(affordable(arc_count), 64), 0);
         states = count_arcs<true>(labels, first_arc, final, stack, packed);
       } else {
         states = count_arcs<false>(labels, first_arc, final, stack, packed);
       }
-      if (packed.target_bits == 0) packed.words = {};
+      if (packed.target_bits == 0) packed.words.reset();
       first_arc.resize(states + 1);
       final.resize(states);
       std::uint32_t* first = first_arc.data();

@@ -84,8 +84,11 @@ void prepare_inputs(const Network& net, Side input_side, SearchTables& tables) {
   tables.arc_inputs.resize(n + kInputPadding);
   SymbolId* inputs = tables.arc_inputs.data();
   const Arc* arcs = net.arcs.data();
-  const Label* labels = net.labels.data();
-  for (std::size_t a = 0; a < n; ++a) inputs[a] = labels[arcs[a].label].on(input_side);
+  // Each label's input symbol first: the arcs then take one load each.
+  std::vector<SymbolId> by_label(net.labels.size());
+  for (std::size_t l = 0; l < by_label.size(); ++l) by_label[l] = net.labels[l].on(input_side);
+  const SymbolId* input_of = by_label.data();
+  for (std::size_t a = 0; a < n; ++a) inputs[a] = input_of[arcs[a].label];
   std::fill(inputs + n, inputs + n + kInputPadding, kNoSymbol);
   prepare_start(net, inputs, tables.start);
 
