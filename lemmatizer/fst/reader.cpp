@@ -750,7 +750,12 @@ class Reader {
       const std::uint32_t pop = (opened ^ 1) & last;
       stack[depth] = place;
       const std::uint32_t below = stack[depth - 1];
-      place = opened ? first[target] : pop ? below : place;
+      // Selected with masks: a branch on these would guess wrong half of
+      // the time.  first[target] can be read for any target.
+      const std::uint32_t opened_mask = 0u - opened;
+      const std::uint32_t pop_mask = 0u - pop;
+      const std::uint32_t kept = (below & pop_mask) | (place & ~pop_mask);
+      place = (first[target] & opened_mask) | (kept & ~opened_mask);
       depth = depth + push - pop;
     }
   }
