@@ -615,6 +615,7 @@ class Reader {
     std::size_t depth = state.depth;
     std::uint32_t current = state.current;
     std::uint32_t states = state.states;
+    const std::uint32_t label_scale = std::uint32_t{1} << label_shift;
     // With words, where they end counts the arcs.
     std::uint32_t* const words_end = words + (kPack ? n : 0);
     std::size_t counted = 0;
@@ -640,7 +641,7 @@ class Reader {
         stack[depth] = current;
         depth += last ^ 1;
         current = target;
-        if constexpr (kPack) *words++ = (label << label_shift) | (target << 2) | 2 | last;
+        if constexpr (kPack) *words++ = label * label_scale + (target << 2) + 2 + last;
       } else {
         ++q;
         std::uint32_t number = t & 0x3F;
@@ -664,7 +665,7 @@ class Reader {
         current = last ? stack[depth - 1] : current;
         depth -= last;
         target = number;
-        if constexpr (kPack) *words++ = (label << label_shift) | (target << 2) | last;
+        if constexpr (kPack) *words++ = label * label_scale + (target << 2) + last;
       }
       p = q;
       if constexpr (!kPack) ++counted;
