@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <random>
 
 #include "fixtures.h"
 #include "fst/describe.h"
@@ -295,6 +296,86 @@ TEST(Reader, GathersTheArcsOfAStateSplitByTheStatesItMade) {
   ASSERT_EQ(file->networks.size(), 1u);
   EXPECT_EQ(file->networks[0].first_arc, (std::vector<std::uint32_t>{0, 2, 3, 3}));
   EXPECT_EQ(to_att(describe(file->networks[0])), "0\t1\ta\ta\n0\t1\ta\ta\n1\t2\ta\ta\n2\n");
+}
+
+// A network of thousands of states written depth first, with states split
+// by the states they make, stacks thousands deep, labels of one and two bytes
+// and targets of one to three.  Each arc is read into its state's place
+// whether the reader keeps it in a word of 32 bits (few labels) or decodes it
+// again from the file (so many labels that a label and a state number do not
+// fit in one word).
+TEST(Reader, PlacesTheArcsOfALargeNetworkWhateverItsAlphabet) {
+  constexpr std::uint32_t kStates = 9000;
+  std::mt19937 rng(7);
+  std::vector<std::vector<Arc>> by_state(1);
+  std::vector<std::uint8_t> final_marks(1, 0);
+  std::string arcs;
+  std::size_t arc_count = 0;
+  struct Open {
+    std::uint32_t state;
+    int left;  // arcs still to write
+  };
+  std::vector<Open> open{{0, 5}};
+  while (!open.empty()) {
+    const std::uint32_t from = open.back().state;
+    const bool last = --open.back().left == 0;
+    if (last) open.pop_back();
+    const auto label = static_cast<std::uint32_t>(rng() % 20);
+    const auto made = static_cast<std::uint32_t>(by_state.size());
+    const bool room = made < kStates;
+    const bool opens = room && rng() % 4 != 0;
+    const bool forward = !opens && room && rng() % 4 == 0;
+    const std::uint32_t target = opens || forward ? made : static_cast<std::uint32_t>(rng() % made);
+    const bool final = (opens || forward) && rng() % 3 == 0;
+    format::append_groups(arcs, label, format::kArcFirstLabelBits,
+                          static_cast<std::uint8_t>(format::kArcStart | (last ? format::kArcLast : 0) |
+                                                    (final ? format::kArcFinal : 0)),
+                          format::kArcMore);
+    if (!opens) format::append_number(arcs, target, false);
+    if (opens || forward) {
+      by_state.emplace_back();
+      final_marks.push_back(final ? 1 : 0);
+    }
+    by_state[from].push_back({label, target});
+    ++arc_count;
+    if (opens) open.push_back({target, 1 + static_cast<int>(rng() % 4)});
+  }
+  ASSERT_GT(by_state.size(), 8192u);  // targets of three bytes
+  std::vector<std::uint32_t> want_first{0};
+  std::vector<Arc> want_arcs;
+  for (const auto& state_arcs : by_state) {
+    want_arcs.insert(want_arcs.end(), state_arcs.begin(), state_arcs.end());
+    want_first.push_back(static_cast<std::uint32_t>(want_arcs.size()));
+  }
+
+  struct Case {
+    const char* name;
+    long long labels;
+    std::string label;  // each label, arity 1
+  } cases[] = {
+      {"20 labels", 20, num(2)},
+      {"2^17 labels", 1 << 17, num(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string labels = num(c.labels) + num(1);
+    for (long long i = 0; i < c.labels; ++i) labels += c.label;
+    const std::string body = head(static_cast<long long>(by_state.size()), static_cast<long long>(arc_count), 0,
+                                  num(0), labels) +
+                             arcs;
+    Capture messages;
+    auto file = read_transducer(file_from_records(record(body), 1), {messages.stream()});
+    ASSERT_TRUE(file.has_value()) << messages.text();
+    EXPECT_EQ(messages.text(), "");
+    const Network& n = file->networks[0];
+    EXPECT_EQ(n.first_arc, want_first);
+    EXPECT_EQ(n.final, final_marks);
+    ASSERT_EQ(n.arcs.size(), want_arcs.size());
+    for (std::size_t a = 0; a < want_arcs.size(); ++a) {
+      ASSERT_EQ(n.arcs[a].label, want_arcs[a].label) << "arc " << a;
+      ASSERT_EQ(n.arcs[a].target, want_arcs[a].target) << "arc " << a;
+    }
+  }
 }
 
 // Tables sized from the record's counts must grow when the arcs hold more:
