@@ -628,7 +628,8 @@ class Reader {
         if (b & f::kArcMore) break;
         label = (label << 7) | b;
       }
-      if (!(head & f::kArcStart) || label >= label_count) break;
+      // No start bit makes the label too large for any alphabet.
+      if (label + (std::uint64_t{~head & f::kArcStart} << 56) >= label_count) break;
       const std::uint32_t last = (head >> 5) & 1;
       const std::uint32_t t = *q;
       std::uint32_t target = states;
@@ -656,20 +657,26 @@ class Reader {
         }
         if (number > states) break;
         // A state of that number, made now (without arcs) when it is the
-        // next; the last arc takes the current state off the stack.
-        const std::uint32_t made = number == states ? 1 : 0;
-        final[states] = static_cast<std::uint8_t>((head >> 4) & made);
-        states += made;
+        // next: few are.
+        if (number == states) [[unlikely]] {
+          final[states] = static_cast<std::uint8_t>((head >> 4) & 1);
+          ++states;
+        }
+        // The last arc takes the current state off the stack.
         ++first[current + 1];
         stack[depth] = current;
         current = last ? stack[depth - 1] : current;
         depth -= last;
         target = number;
         if constexpr (kPack) *words++ = label * label_scale + (target << 2) + last;
+        if (depth == 0) {
+          p = q;
+          if constexpr (!kPack) ++counted;
+          break;
+        }
       }
       p = q;
       if constexpr (!kPack) ++counted;
-      if (depth == 0) break;
     }
     if constexpr (kPack) counted = static_cast<std::size_t>(words - state.words);
     state = {p, first, final, stack, words, depth, current, states};
