@@ -418,10 +418,13 @@ class Reader {
   // arcs.  When they do not fit, the placing pass decodes the bytes again;
   // they were checked, so nothing can fail there.
   //
-  // Both passes keep what they work on in locals and store into tables
-  // without reading back what they just stored.  Whether an arc makes a new
-  // state and whether it is the last of its state follow no pattern, so
-  // they steer no branch: what changes on the stack is computed from them.
+  // Short arcs, nearly all of them, are counted by a loop that calls
+  // nothing, so that what it works on stays in registers; anything else is
+  // read by the general path, which checks every byte.  Whether an arc makes
+  // a new state and whether it is the last of its state follow no pattern:
+  // the placing pass computes the stack's change from them instead of
+  // branching (the counting pass branches on the first, which decides how
+  // many bytes the arc takes).
 
   // One arc as read.  `number` is the target's number when the target is
   // not the new state whose arcs follow (`opened`); `size` the bytes the arc
