@@ -46,14 +46,9 @@ std::vector<std::string> lemma_keys(const std::vector<Candidate>& candidates) {
 
 std::vector<RecordSection> record_sections(std::string_view record) {
   std::vector<RecordSection> out;
-  std::vector<Division> divisions = read_record(record);
-  for (std::size_t d = 0; d < divisions.size(); ++d) {
-    auto& sections = divisions[d].sections;
-    for (std::size_t s = 0; s < sections.size(); ++s) {
-      out.push_back({d, s, std::move(sections[s].category), std::move(sections[s].body_text),
-                     std::move(sections[s].body)});
-    }
-  }
+  read_record_sections(record, [&](std::size_t division, std::size_t section, Section&& read) {
+    out.push_back({division, section, std::move(read.category), std::move(read.body_text), std::move(read.body)});
+  });
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "addin/core/translation_record.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -57,35 +58,43 @@ class FieldReader {
   std::string_view rest_;
 };
 
+// Hands `piece` each piece of `text` cut at every `marker` (cut_at_marker's
+// pieces, without the list), with whether it is the last.
+template <typename PieceSink>
+void for_each_piece(std::string_view text, std::string_view marker, PieceSink&& piece) {
+  std::size_t pos = 0;
+  for (auto at = find_marker(text, marker, 0); at != std::string_view::npos; at = find_marker(text, marker, pos)) {
+    piece(text.substr(pos, at - pos), false);
+    pos = at + marker.size();
+  }
+  piece(text.substr(pos), true);
+}
+
 SenseBlock read_sense_block(std::string_view text) {
   SenseBlock block;
   FieldReader reader(text);
   block.eo1 = reader.field(kEo1Marker);
   block.ms1 = reader.field(kMs1Marker);
-  const auto pieces = cut_at_marker(reader.rest(), kItemMarker);
-  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) block.equivalents.emplace_back(pieces[i]);
-  FieldReader tail(pieces.back());
+  std::string_view last;
+  for_each_piece(reader.rest(), kItemMarker, [&](std::string_view piece, bool is_last) {
+    if (is_last) {
+      last = piece;
+    } else {
+      block.equivalents.emplace_back(piece);
+    }
+  });
+  FieldReader tail(last);
   block.lat = tail.field(kLatMarker);
   block.eo2 = tail.field(kEo2Marker);
   block.ms2 = tail.field(kMs2Marker);
   return block;
 }
 
-void add_if_not_empty(std::vector<Line>& lines, Field field, const std::string& text) {
-  if (!text.empty()) lines.push_back({field, std::string(static_cast<std::size_t>(indent_of(field)), ' ') + text});
-}
-
 }  // namespace
 
 std::vector<std::string_view> cut_at_marker(std::string_view text, std::string_view marker) {
   std::vector<std::string_view> pieces;
-  std::size_t pos = 0;
-  for (auto at = find_marker(text, marker, 0); at != std::string_view::npos;
-       at = find_marker(text, marker, pos)) {
-    pieces.push_back(text.substr(pos, at - pos));
-    pos = at + marker.size();
-  }
-  pieces.push_back(text.substr(pos));
+  for_each_piece(text, marker, [&](std::string_view piece, bool) { pieces.push_back(piece); });
   return pieces;
 }
 
@@ -94,25 +103,34 @@ SectionBody read_section_body(std::string_view body_text) {
   FieldReader reader(body_text);
   body.aeo = reader.field(kAeoMarker);
   body.ams = reader.field(kAmsMarker);
-  for (const auto block : cut_at_marker(reader.rest(), kSenseBlockMarker)) {
-    body.sense_blocks.push_back(read_sense_block(block));
-  }
+  for_each_piece(reader.rest(), kSenseBlockMarker,
+                 [&](std::string_view block, bool) { body.sense_blocks.push_back(read_sense_block(block)); });
   return body;
 }
 
-std::vector<Division> read_record(std::string_view record) {
-  std::vector<Division> divisions;
-  for (const auto division_text : cut_at_marker(record, kDivisionMarker)) {
-    Division& division = divisions.emplace_back();
-    for (const auto section_text : cut_at_marker(division_text, kSectionMarker)) {
-      Section& section = division.sections.emplace_back();
+void read_record_sections(std::string_view record, const SectionSink& sink) {
+  std::size_t division = 0;
+  for_each_piece(record, kDivisionMarker, [&](std::string_view division_text, bool) {
+    std::size_t index = 0;
+    for_each_piece(division_text, kSectionMarker, [&](std::string_view section_text, bool) {
+      Section section;
       FieldReader reader(section_text);
       section.category = reader.field(kCategoryMarker);
       const std::string_view rest = reader.rest();
       section.body_text = std::string(rest.substr(0, find_marker(rest, kCategoryMarker, 0)));
       section.body = read_section_body(section.body_text);
-    }
-  }
+      sink(division, index++, std::move(section));
+    });
+    ++division;
+  });
+}
+
+std::vector<Division> read_record(std::string_view record) {
+  std::vector<Division> divisions;
+  read_record_sections(record, [&](std::size_t division, std::size_t, Section&& section) {
+    if (division == divisions.size()) divisions.emplace_back();
+    divisions.back().sections.push_back(std::move(section));
+  });
   return divisions;
 }
 
@@ -136,21 +154,30 @@ int indent_of(Field field) {
   }
 }
 
+namespace {
+
+// Collects lines as for_each_*_line hands them, each with its indent.
+struct LineCollector {
+  std::vector<Line>& lines;
+  void operator()(Field field, const std::string& text) const {
+    std::string& line = lines.emplace_back(Line{field, {}}).text;
+    line.reserve(static_cast<std::size_t>(indent_of(field)) + text.size());
+    line.append(static_cast<std::size_t>(indent_of(field)), ' ');
+    line += text;
+  }
+};
+
+}  // namespace
+
 std::vector<Line> unindented_lines(const SectionBody& body) {
   std::vector<Line> lines;
-  add_if_not_empty(lines, Field::kAeo, body.aeo);
-  add_if_not_empty(lines, Field::kAms, body.ams);
+  for_each_unindented_line(body, LineCollector{lines});
   return lines;
 }
 
 std::vector<Line> sense_block_lines(const SenseBlock& block) {
   std::vector<Line> lines;
-  add_if_not_empty(lines, Field::kKmEo1, block.eo1);
-  add_if_not_empty(lines, Field::kKmMs1, block.ms1);
-  for (const auto& item : block.equivalents) lines.push_back({Field::kEquivalent, "      " + item});
-  add_if_not_empty(lines, Field::kLat, block.lat);
-  add_if_not_empty(lines, Field::kKmEo2, block.eo2);
-  add_if_not_empty(lines, Field::kKmMs2, block.ms2);
+  for_each_sense_block_line(block, LineCollector{lines});
   return lines;
 }
 
