@@ -1,6 +1,8 @@
 #include "addin/core/translation_record.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/text.h"
@@ -21,17 +23,60 @@ constexpr std::string_view kLatMarker = "<LAT>";
 constexpr std::string_view kEo2Marker = "<KM_EO2>";
 constexpr std::string_view kMs2Marker = "<KM_MS2>";
 
+// A marker of at most eight bytes read as one 64-bit word: a letter of the
+// marker matches either case of itself ((byte | 0x20) == its small letter
+// holds for exactly those two bytes), any other byte only itself.
+struct MarkerWord {
+  std::uint64_t value = 0;  // the marker, letters small
+  std::uint64_t fold = 0;   // 0x20 where the marker has a letter
+  std::uint64_t mask = 0;   // 0xFF over the marker's bytes
+
+  explicit MarkerWord(std::string_view marker) {
+    // Built byte by byte in memory order, so that a word read from the text
+    // lines up with it whatever the machine's byte order.
+    char value_bytes[8] = {};
+    char fold_bytes[8] = {};
+    char mask_bytes[8] = {};
+    for (std::size_t k = 0; k < marker.size(); ++k) {
+      const char c = platform::ascii_lower(marker[k]);
+      value_bytes[k] = c;
+      fold_bytes[k] = c >= 'a' && c <= 'z' ? 0x20 : 0;
+      mask_bytes[k] = static_cast<char>(0xFF);
+    }
+    std::memcpy(&value, value_bytes, sizeof value);
+    std::memcpy(&fold, fold_bytes, sizeof fold);
+    std::memcpy(&mask, mask_bytes, sizeof mask);
+  }
+
+  // Whether the eight bytes at `at` begin with the marker.
+  bool matches(const char* at) const {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return ((word | fold) & mask) == value;
+  }
+};
+
 // Markers begin with "<", which has no letter case: the search jumps from one
 // "<" to the next and compares only there.
 std::size_t find_marker(std::string_view text, std::string_view marker, std::size_t from) {
   if (marker.empty() || text.size() < marker.size()) return std::string_view::npos;
   const std::size_t last = text.size() - marker.size();
-  // Most "<" begin another marker: the byte after it rules nearly all of
-  // them out before the whole marker is compared.
-  const char second = marker.size() > 1 ? platform::ascii_lower(marker[1]) : 0;
+  if (marker.size() <= sizeof(std::uint64_t)) {
+    // Where eight bytes remain the marker is compared as one word; the last
+    // few places byte by byte.
+    const MarkerWord word(marker);
+    const std::size_t word_end = text.size() >= sizeof(std::uint64_t) ? text.size() - sizeof(std::uint64_t) + 1 : 0;
+    for (std::size_t i = text.find(marker.front(), from); i != std::string_view::npos && i <= last;
+         i = text.find(marker.front(), i + 1)) {
+      if (i < word_end ? word.matches(text.data() + i)
+                       : platform::equals_ignoring_ascii_case(text.substr(i, marker.size()), marker)) {
+        return i;
+      }
+    }
+    return std::string_view::npos;
+  }
   for (std::size_t i = text.find(marker.front(), from); i != std::string_view::npos && i <= last;
        i = text.find(marker.front(), i + 1)) {
-    if (marker.size() > 1 && platform::ascii_lower(text[i + 1]) != second) continue;
     if (platform::equals_ignoring_ascii_case(text.substr(i, marker.size()), marker)) return i;
   }
   return std::string_view::npos;
