@@ -1,5 +1,7 @@
 #include "addin/core/translation_record.h"
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,74 +12,70 @@
 namespace quorvane::core {
 namespace {
 
-constexpr std::string_view kDivisionMarker = "<H>";
-constexpr std::string_view kSectionMarker = "<A>";
-constexpr std::string_view kCategoryMarker = "<KAT>";
-constexpr std::string_view kAeoMarker = "<AEO>";
-constexpr std::string_view kAmsMarker = "<AMS>";
-constexpr std::string_view kSenseBlockMarker = "<KM>";
-constexpr std::string_view kEo1Marker = "<KM_EO1>";
-constexpr std::string_view kMs1Marker = "<KM_MS1>";
-constexpr std::string_view kItemMarker = "<K>";
-constexpr std::string_view kLatMarker = "<LAT>";
-constexpr std::string_view kEo2Marker = "<KM_EO2>";
-constexpr std::string_view kMs2Marker = "<KM_MS2>";
-
-// A marker of at most eight bytes read as one 64-bit word: a letter of the
-// marker matches either case of itself ((byte | 0x20) == its small letter
-// holds for exactly those two bytes), any other byte only itself.
-struct MarkerWord {
+// A marker, and when it has at most eight bytes the same read as one 64-bit
+// word: a letter of the marker matches either case of itself
+// ((byte | 0x20) == its small letter holds for exactly those two bytes), any
+// other byte only itself.
+struct Marker {
+  std::string_view text;
+  bool fits_word = false;   // at most eight bytes: the word below is set
   std::uint64_t value = 0;  // the marker, letters small
   std::uint64_t fold = 0;   // 0x20 where the marker has a letter
   std::uint64_t mask = 0;   // 0xFF over the marker's bytes
 
-  explicit MarkerWord(std::string_view marker) {
+  constexpr explicit Marker(std::string_view marker) : text(marker), fits_word(marker.size() <= 8) {
+    if (!fits_word) return;
     // Built byte by byte in memory order, so that a word read from the text
     // lines up with it whatever the machine's byte order.
-    char value_bytes[8] = {};
-    char fold_bytes[8] = {};
-    char mask_bytes[8] = {};
+    std::array<char, 8> value_bytes{};
+    std::array<char, 8> fold_bytes{};
+    std::array<char, 8> mask_bytes{};
     for (std::size_t k = 0; k < marker.size(); ++k) {
       const char c = platform::ascii_lower(marker[k]);
       value_bytes[k] = c;
       fold_bytes[k] = c >= 'a' && c <= 'z' ? 0x20 : 0;
       mask_bytes[k] = static_cast<char>(0xFF);
     }
-    std::memcpy(&value, value_bytes, sizeof value);
-    std::memcpy(&fold, fold_bytes, sizeof fold);
-    std::memcpy(&mask, mask_bytes, sizeof mask);
+    value = std::bit_cast<std::uint64_t>(value_bytes);
+    fold = std::bit_cast<std::uint64_t>(fold_bytes);
+    mask = std::bit_cast<std::uint64_t>(mask_bytes);
   }
 
-  // Whether the eight bytes at `at` begin with the marker.
-  bool matches(const char* at) const {
+  // Whether the eight bytes at `at` begin with the marker (fits_word only).
+  bool matches_word(const char* at) const {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
     return ((word | fold) & mask) == value;
   }
 };
 
+constexpr Marker kDivisionMarker{"<H>"};
+constexpr Marker kSectionMarker{"<A>"};
+constexpr Marker kCategoryMarker{"<KAT>"};
+constexpr Marker kAeoMarker{"<AEO>"};
+constexpr Marker kAmsMarker{"<AMS>"};
+constexpr Marker kSenseBlockMarker{"<KM>"};
+constexpr Marker kEo1Marker{"<KM_EO1>"};
+constexpr Marker kMs1Marker{"<KM_MS1>"};
+constexpr Marker kItemMarker{"<K>"};
+constexpr Marker kLatMarker{"<LAT>"};
+constexpr Marker kEo2Marker{"<KM_EO2>"};
+constexpr Marker kMs2Marker{"<KM_MS2>"};
+
 // Markers begin with "<", which has no letter case: the search jumps from one
-// "<" to the next and compares only there.
-std::size_t find_marker(std::string_view text, std::string_view marker, std::size_t from) {
-  if (marker.empty() || text.size() < marker.size()) return std::string_view::npos;
-  const std::size_t last = text.size() - marker.size();
-  if (marker.size() <= sizeof(std::uint64_t)) {
-    // Where eight bytes remain the marker is compared as one word; the last
-    // few places byte by byte.
-    const MarkerWord word(marker);
-    const std::size_t word_end = text.size() >= sizeof(std::uint64_t) ? text.size() - sizeof(std::uint64_t) + 1 : 0;
-    for (std::size_t i = text.find(marker.front(), from); i != std::string_view::npos && i <= last;
-         i = text.find(marker.front(), i + 1)) {
-      if (i < word_end ? word.matches(text.data() + i)
-                       : platform::equals_ignoring_ascii_case(text.substr(i, marker.size()), marker)) {
-        return i;
-      }
+// "<" to the next and compares only there.  Where eight bytes remain a short
+// marker is compared as one word; the last few places byte by byte.
+std::size_t find_marker(std::string_view text, const Marker& marker, std::size_t from) {
+  const std::string_view wanted = marker.text;
+  if (wanted.empty() || text.size() < wanted.size()) return std::string_view::npos;
+  const std::size_t last = text.size() - wanted.size();
+  const std::size_t word_end = marker.fits_word && text.size() >= 8 ? text.size() - 8 + 1 : 0;
+  for (std::size_t i = text.find(wanted.front(), from); i != std::string_view::npos && i <= last;
+       i = text.find(wanted.front(), i + 1)) {
+    if (i < word_end ? marker.matches_word(text.data() + i)
+                     : platform::equals_ignoring_ascii_case(text.substr(i, wanted.size()), wanted)) {
+      return i;
     }
-    return std::string_view::npos;
-  }
-  for (std::size_t i = text.find(marker.front(), from); i != std::string_view::npos && i <= last;
-       i = text.find(marker.front(), i + 1)) {
-    if (platform::equals_ignoring_ascii_case(text.substr(i, marker.size()), marker)) return i;
   }
   return std::string_view::npos;
 }
@@ -89,11 +87,11 @@ class FieldReader {
 
   // The text before the marker, and moves past the marker.  When the marker is
   // missing the field is empty and the text stays for the next field.
-  std::string field(std::string_view marker) {
+  std::string field(const Marker& marker) {
     const auto at = find_marker(rest_, marker, 0);
     if (at == std::string_view::npos) return {};
     std::string text(rest_.substr(0, at));
-    rest_.remove_prefix(at + marker.size());
+    rest_.remove_prefix(at + marker.text.size());
     return text;
   }
 
@@ -106,11 +104,11 @@ class FieldReader {
 // Hands `piece` each piece of `text` cut at every `marker` (cut_at_marker's
 // pieces, without the list), with whether it is the last.
 template <typename PieceSink>
-void for_each_piece(std::string_view text, std::string_view marker, PieceSink&& piece) {
+void for_each_piece(std::string_view text, const Marker& marker, PieceSink&& piece) {
   std::size_t pos = 0;
   for (auto at = find_marker(text, marker, 0); at != std::string_view::npos; at = find_marker(text, marker, pos)) {
     piece(text.substr(pos, at - pos), false);
-    pos = at + marker.size();
+    pos = at + marker.text.size();
   }
   piece(text.substr(pos), true);
 }
@@ -139,7 +137,7 @@ SenseBlock read_sense_block(std::string_view text) {
 
 std::vector<std::string_view> cut_at_marker(std::string_view text, std::string_view marker) {
   std::vector<std::string_view> pieces;
-  for_each_piece(text, marker, [&](std::string_view piece, bool) { pieces.push_back(piece); });
+  for_each_piece(text, Marker(marker), [&](std::string_view piece, bool) { pieces.push_back(piece); });
   return pieces;
 }
 
@@ -181,9 +179,9 @@ std::vector<Division> read_record(std::string_view record) {
 
 std::vector<std::string> split_section_bodies(std::string_view joined) {
   std::vector<std::string> bodies;
-  for (const auto division : cut_at_marker(joined, kDivisionMarker)) {
-    for (const auto body : cut_at_marker(division, kSectionMarker)) bodies.emplace_back(body);
-  }
+  for_each_piece(joined, kDivisionMarker, [&](std::string_view division, bool) {
+    for_each_piece(division, kSectionMarker, [&](std::string_view body, bool) { bodies.emplace_back(body); });
+  });
   return bodies;
 }
 
