@@ -265,12 +265,16 @@ std::vector<Candidate> lemmatize(std::string_view word, std::int32_t language) {
   return candidates;
 }
 
+void append_candidate_list(const std::vector<Candidate>& candidates, std::string& out) {
+  for (const Candidate& item : candidates) {
+    if (&item != &candidates.front()) out += ',';
+    out += item.text;
+  }
+}
+
 std::string candidate_list(const std::vector<Candidate>& candidates) {
   std::string list;
-  for (const Candidate& item : candidates) {
-    if (&item != &candidates.front()) list += ',';
-    list += item.text;
-  }
+  append_candidate_list(candidates, list);
   return list;
 }
 
