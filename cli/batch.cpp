@@ -156,6 +156,7 @@ LineProblem line_problem(std::string_view line) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) return LineProblem::kControlCharacter;
   }
+  if (platform::is_ascii(line)) return LineProblem::kNone;
   for (platform::Utf8Reader reader(line); !reader.done();) {
     if (reader.next() == platform::kInvalidCodePoint) return LineProblem::kNotUtf8;
   }

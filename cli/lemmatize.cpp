@@ -5,6 +5,7 @@
 // and each variant itself under "EDL".  With "-", one word a line from
 // standard input, one result line a word (batch.h).
 #include <ostream>
+#include <string>
 
 #include "addin/core/FuntzioLaguntzaileak.h"
 #include "addin/core/lemmatizer_binding.h"
@@ -16,8 +17,9 @@ namespace tolmeda::cli {
 namespace {
 
 // Prints the candidate list of one word, a line of text or one JSON object
-// on a line; whether the lemmatizer knew a lemma of it.
-bool lemmatize_word(std::string_view typed, std::int32_t language, bool json, std::ostream& out) {
+// on a line; whether the lemmatizer knew a lemma of it.  `text` holds the
+// result as it is made (a batch hands the same one for every word).
+bool lemmatize_word(std::string_view typed, std::int32_t language, bool json, std::ostream& out, std::string& text) {
   // The consultations hand the lemmatizers the word with its typographic
   // apostrophes made plain; so does this command, to print what they look up.
   std::string consulted(typed);
@@ -29,7 +31,7 @@ bool lemmatize_word(std::string_view typed, std::int32_t language, bool json, st
   }
 
   // The result is made whole, then written at once.
-  std::string text;
+  text.clear();
   if (json) {
     text += "{\"word\": ";
     platform::append_json_string(typed, text);
@@ -42,7 +44,7 @@ bool lemmatize_word(std::string_view typed, std::int32_t language, bool json, st
     }
     text += "]}\n";
   } else {
-    text = quorvane::core::candidate_list(candidates);
+    quorvane::core::append_candidate_list(candidates, text);
     text += '\n';
   }
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -62,12 +64,15 @@ int run_lemmatize(const Arguments& arguments, std::ostream& out, std::ostream& e
     err << "tolmeda: " << why << '\n';
     return kExitFailure;
   }
+  std::string text;
   if (!word.batch) {
-    return lemmatize_word(word.word, word.language(), word.json, out) ? kExitSuccess : kExitNotFound;
+    return lemmatize_word(word.word, word.language(), word.json, out, text) ? kExitSuccess : kExitNotFound;
   }
   return run_batch(
       0, out, err,
-      [&](std::string_view typed, std::ostream& o) { return lemmatize_word(typed, word.language(), word.json, o); },
+      [&](std::string_view typed, std::ostream& o) {
+        return lemmatize_word(typed, word.language(), word.json, o, text);
+      },
       [&](std::size_t line, LineProblem problem, std::ostream& o) { print_refusal(line, problem, word.json, o); });
 }
 

@@ -37,97 +37,96 @@
 namespace tolmeda::cli {
 namespace {
 
-struct CategoryLines {
-  std::string category;
-  std::string name;  // the full name, or empty
-  std::vector<std::string> lines;
-  std::string structure;  // JSON members of the record's structure (append_category_structure)
-};
-
-struct LemmaLines {
-  std::string lemma;  // display form
-  std::string key;    // the lemma key that first brought it a record
-  std::vector<CategoryLines> categories;
-};
-
-// Walks the lists as a user would, choosing each lemma and each category.
-// An entry that is chosen already is not chosen again: the consultation
-// chooses the first lemma, and choosing a lemma its first category, and
-// choosing either again shows the same.  The structure of the records is
-// read only for JSON (`structure`), the one output that shows it.
-std::vector<LemmaLines> walk(quorvane::ui::Consultation& consultation, bool structure) {
-  std::vector<LemmaLines> lemmas;
+// Walks the lists as a user would, choosing each lemma and each category,
+// and appends what they show to `out`: as text (each lemma on its line, its
+// categories under it indented by two spaces, their lines by four) or as the
+// members of the JSON "lemmas" array.  An entry that is chosen already is
+// not chosen again: the consultation chooses the first lemma, and choosing a
+// lemma its first category, and choosing either again shows the same.  The
+// structure of the records is read only for JSON, the one output that shows
+// it.
+void append_lemmas(quorvane::ui::Consultation& consultation, bool json, std::string& out) {
+  using platform::append_json_string;
   const std::size_t lemma_count = consultation.view().cmbLema.items.size();
-  lemmas.reserve(lemma_count);
   for (std::size_t l = 0; l < lemma_count; ++l) {
     if (consultation.view().cmbLema.chosen != l) consultation.choose_lemma(l);
     const std::string& display = consultation.view().cmbLema.text();
-    LemmaLines lemma{display, {}, {}};
     const quorvane::ui::LemmaEntry* entry = nullptr;
     for (const auto& e : consultation.lemma_entries()) {
-      if (e.display == display) {
-        lemma.key = e.key;
-        entry = &e;
-      }
+      if (e.display == display) entry = &e;
+    }
+    if (json) {
+      out += l ? ", {\"lemma\": " : "{\"lemma\": ";
+      append_json_string(display, out);
+      out += ", \"key\": ";
+      append_json_string(entry != nullptr ? std::string_view(entry->key) : std::string_view(), out);
+      out += ", \"categories\": [";
+    } else {
+      out += display;
+      out += '\n';
     }
     const std::size_t category_count = consultation.view().cmbKategoria.items.size();
-    lemma.categories.reserve(category_count);
     for (std::size_t c = 0; c < category_count; ++c) {
       if (consultation.view().cmbKategoria.chosen != c) consultation.choose_category(c);
       const auto& view = consultation.view();
-      CategoryLines category{view.cmbKategoria.text(), view.category_tooltip, view.lsbOrdainak.lines, {}};
-      if (structure && entry != nullptr) {
+      const std::string& category = view.cmbKategoria.text();
+      const std::string& name = view.category_tooltip;
+      const std::vector<std::string>& lines = view.lsbOrdainak.lines;
+      if (!json) {
+        out += "  ";
+        out += category;
+        if (!name.empty()) {
+          out += " (";
+          out += name;
+          out += ')';
+        }
+        out += '\n';
+        for (const auto& line : lines) {
+          out += "    ";
+          out += line;
+          out += '\n';
+        }
+        continue;
+      }
+      out += c ? ", {\"category\": " : "{\"category\": ";
+      append_json_string(category, out);
+      out += ", \"name\": ";
+      append_json_string(name, out);
+      out += ", \"lines\": [";
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) out += ", ";
+        append_json_string(lines[i], out);
+      }
+      out += ']';
+      if (entry != nullptr) {
         for (const auto& shown : entry->categories) {
-          if (shown.text == category.category) {
-            append_category_structure(consultation.result(), shown, category.structure);
-          }
+          if (shown.text == category) append_category_structure(consultation.result(), shown, out);
         }
       }
-      lemma.categories.push_back(std::move(category));
+      out += '}';
     }
-    lemmas.push_back(std::move(lemma));
-  }
-  return lemmas;
-}
-
-void append_text(const std::vector<LemmaLines>& lemmas, std::string& out) {
-  for (const LemmaLines& lemma : lemmas) {
-    out += lemma.lemma;
-    out += '\n';
-    for (const CategoryLines& category : lemma.categories) {
-      out += "  ";
-      out += category.category;
-      if (!category.name.empty()) {
-        out += " (";
-        out += category.name;
-        out += ')';
-      }
-      out += '\n';
-      for (const auto& line : category.lines) {
-        out += "    ";
-        out += line;
-        out += '\n';
-      }
-    }
+    if (json) out += "]}";
   }
 }
 
-// One consultation in one direction, as the lists show it.
+// One consultation in one direction, as the lists show it.  Kept from word
+// to word of a batch, so that its buffers are reused.
 struct Outcome {
   std::int32_t language = 0;
   bool found = false;
-  std::vector<LemmaLines> lemmas;
+  std::string lemmas;  // append_lemmas' text
   std::vector<std::string> not_found;  // the not-found line, when nothing is found
 };
 
-Outcome consult_in(const std::string& word, bool basque, bool json, quorvane::ui::Consultation& consultation) {
+void consult_in(std::string_view word, bool basque, bool json, quorvane::ui::Consultation& consultation,
+                Outcome& outcome) {
   consultation.consult_typed_word(word, basque);
-  Outcome outcome;
   outcome.language = basque ? quorvane::core::kBasqueLanguage : quorvane::core::kFrenchLanguage;
   outcome.found = !consultation.view().cmbLema.items.empty();
+  outcome.not_found.clear();
   if (!outcome.found) outcome.not_found = consultation.view().lsbOrdainak.lines;
-  outcome.lemmas = walk(consultation, json);
-  return outcome;
+  outcome.lemmas.clear();
+  append_lemmas(consultation, json, outcome.lemmas);
 }
 
 std::int32_t other_language(std::int32_t language) {
@@ -150,7 +149,7 @@ void append_direction_members(std::int32_t language, std::string& out) {
   out += '"';
 }
 
-void append_json(const std::string& word, const Outcome& outcome, const std::optional<std::int32_t>& other,
+void append_json(std::string_view word, const Outcome& outcome, const std::optional<std::int32_t>& other,
                  const Suggestions& suggestions, std::string& text) {
   using platform::append_json_string;
   text += "{\"word\": ";
@@ -159,30 +158,7 @@ void append_json(const std::string& word, const Outcome& outcome, const std::opt
   append_direction_members(outcome.language, text);
   text += outcome.found ? ", \"found\": true" : ", \"found\": false";
   text += ", \"lemmas\": [";
-  const auto& lemmas = outcome.lemmas;
-  for (std::size_t l = 0; l < lemmas.size(); ++l) {
-    text += l ? ", {\"lemma\": " : "{\"lemma\": ";
-    append_json_string(lemmas[l].lemma, text);
-    text += ", \"key\": ";
-    append_json_string(lemmas[l].key, text);
-    text += ", \"categories\": [";
-    for (std::size_t c = 0; c < lemmas[l].categories.size(); ++c) {
-      const CategoryLines& category = lemmas[l].categories[c];
-      text += c ? ", {\"category\": " : "{\"category\": ";
-      append_json_string(category.category, text);
-      text += ", \"name\": ";
-      append_json_string(category.name, text);
-      text += ", \"lines\": [";
-      for (std::size_t i = 0; i < category.lines.size(); ++i) {
-        if (i) text += ", ";
-        append_json_string(category.lines[i], text);
-      }
-      text += ']';
-      text += category.structure;
-      text += '}';
-    }
-    text += "]}";
-  }
+  text += outcome.lemmas;
   text += "], \"other_direction\": ";
   if (other) {
     text += '{';
@@ -268,17 +244,26 @@ class OtherDirection {
   std::optional<LemmatizerSession> lemmatizer_;
 };
 
-// Looks one word up and appends its result to `text`; whether it was found.
-bool look_up_word(const WordArguments& word, OtherDirection& other_data, std::string& text) {
+// What the lookup of one word needs, kept from word to word of a batch so
+// that its buffers are reused.
+struct WordLookup {
   quorvane::ui::Consultation consultation;
+  Outcome first;
+  Outcome second;
+};
+
+// Looks one word up and appends its result to `text`; whether it was found.
+bool look_up_word(const WordArguments& word, OtherDirection& other_data, WordLookup& state, std::string& text) {
+  quorvane::ui::Consultation& consultation = state.consultation;
   // The chosen direction (Basque by default); without a choice, French when
   // Basque has no entry.
-  const Outcome first = consult_in(word.word, word.basque, word.json, consultation);
-  Outcome second;
+  const Outcome& first = state.first;
+  consult_in(word.word, word.basque, word.json, consultation, state.first);
   const Outcome* shown = &first;
   std::optional<std::int32_t> other;  // the other direction, when only it has an entry
   if (!first.found && other_data.ready()) {
-    second = consult_in(word.word, !word.basque, word.json, consultation);
+    const Outcome& second = state.second;
+    consult_in(word.word, !word.basque, word.json, consultation, state.second);
     if (second.found && !word.direction_given) {
       shown = &second;
     } else if (second.found) {
@@ -299,7 +284,7 @@ bool look_up_word(const WordArguments& word, OtherDirection& other_data, std::st
       text += message(Message::kShownFromOther, {direction_name(first.language), direction_name(shown->language)});
       text += '\n';
     }
-    append_text(shown->lemmas, text);
+    text += shown->lemmas;
   } else {
     for (const auto& line : first.not_found) {
       text += line;
@@ -342,8 +327,9 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
     OtherDirection other(other_language(word.language()), err);
     // Each word's result is made whole, then written at once.
     std::string text;
+    WordLookup state;
     if (!word.batch) {
-      status = look_up_word(word, other, text) ? kExitSuccess : kExitNotFound;
+      status = look_up_word(word, other, state, text) ? kExitSuccess : kExitNotFound;
       out << text;
     } else {
       WordArguments one = word;
@@ -353,7 +339,7 @@ int run_lookup(const Arguments& arguments, std::ostream& out, std::ostream& err)
           [&](std::string_view typed, std::ostream& o) {
             one.word = typed;
             text.clear();
-            const bool found = look_up_word(one, other, text);
+            const bool found = look_up_word(one, other, state, text);
             if (!word.json) text += '\n';
             o.write(text.data(), static_cast<std::streamsize>(text.size()));
             return found;

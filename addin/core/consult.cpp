@@ -46,30 +46,25 @@ std::vector<std::string> lemma_keys(const std::vector<Candidate>& candidates) {
 
 std::vector<RecordSection> record_sections(std::string_view record) {
   std::vector<RecordSection> out;
-  std::vector<Division> divisions = read_record(record);
-  for (std::size_t d = 0; d < divisions.size(); ++d) {
-    auto& sections = divisions[d].sections;
-    for (std::size_t s = 0; s < sections.size(); ++s) {
-      out.push_back({d, s, std::move(sections[s].category), std::move(sections[s].body_text),
-                     std::move(sections[s].body)});
-    }
-  }
+  read_record_sections(record, [&](std::size_t division, std::size_t section, Section&& read) {
+    out.push_back({division, section, std::move(read.category), std::move(read.body_text), std::move(read.body)});
+  });
   return out;
 }
 
-std::vector<ConsultedLemma> look_up_lemmas(const std::vector<std::string>& keys, std::int32_t language,
+std::vector<ConsultedLemma> look_up_lemmas(std::vector<std::string> keys, std::int32_t language,
                                            const RecordLookup& look_up) {
   std::vector<ConsultedLemma> lemmas;
   lemmas.reserve(keys.size());
-  for (const std::string& key : keys) {
-    ConsultedLemma lemma{key, {}, RecordStatus::kNone, {}};
+  for (std::string& key : keys) {
+    ConsultedLemma lemma{std::move(key), {}, RecordStatus::kNone, {}};
     try {
-      const LemmaLookup found = look_up(key, language);
+      const LemmaLookup found = look_up(lemma.key, language);
       if (found.engine_missing) {
         lemma.status = RecordStatus::kEngineMissing;
       } else if (!found.record.empty()) {
         lemma.status = RecordStatus::kFound;
-        lemma.display = decode_word(key);
+        lemma.display = decode_word(lemma.key);
         lemma.sections = record_sections(found.record);
       }
     } catch (...) {
@@ -121,7 +116,7 @@ ConsultResult consult_word_with(std::string_view word, std::int32_t language, co
     for (const std::string& key : lemma_keys(items)) add_unique(key, keys);
     joined.candidates.insert(joined.candidates.end(), items.begin(), items.end());
   }
-  joined.lemmas = look_up_lemmas(keys, language, look_up);
+  joined.lemmas = look_up_lemmas(std::move(keys), language, look_up);
   return joined.found() ? joined : whole;
 }
 

@@ -95,7 +95,7 @@ using RecordLookup = std::function<LemmaLookup(const std::string& key, std::int3
 
 // The records of a lemma sequence, in its order.  A lookup that raises counts
 // as no record.
-std::vector<ConsultedLemma> look_up_lemmas(const std::vector<std::string>& keys, std::int32_t language,
+std::vector<ConsultedLemma> look_up_lemmas(std::vector<std::string> keys, std::int32_t language,
                                            const RecordLookup& look_up);
 
 // consult, from candidates already known, with `look_up` for the records.  A

@@ -75,12 +75,37 @@ struct EngineAnswer {
   std::string_view text;  // in `buffer`; meaningful only when result > 0
 };
 
+// A text handed to the engine: in its code page and ended by a NUL.  Short
+// ASCII text, the usual key and every direction code, is copied on the stack.
+class AnsiText {
+ public:
+  explicit AnsiText(std::string_view text) {
+    if (text.size() < small_.size() && platform::is_ascii(text)) {
+      std::memcpy(small_.data(), text.data(), text.size());
+      small_[text.size()] = '\0';
+      c_str_ = small_.data();
+    } else {
+      large_ = platform::cp1252_from_utf8(text);
+      c_str_ = large_.c_str();
+    }
+  }
+  AnsiText(const AnsiText&) = delete;
+  AnsiText& operator=(const AnsiText&) = delete;
+
+  const char* c_str() const { return c_str_; }
+
+ private:
+  std::array<char, 64> small_;
+  std::string large_;
+  const char* c_str_;
+};
+
 EngineAnswer ask_engine(std::string_view key, std::string_view direction,
                         std::array<char, kResultBufferSize>& buffer) {
   static SiblingEntry<ItzulpenaLortu> entry(engine_library(), "itzulpena_lortu");
   ItzulpenaLortu* itzulpena_lortu = entry.get();
-  const std::string ansi_key = platform::cp1252_from_utf8(key);
-  const std::string ansi_direction = platform::cp1252_from_utf8(direction);
+  const AnsiText ansi_key(key);
+  const AnsiText ansi_direction(direction);
   const std::int32_t result = itzulpena_lortu(ansi_key.c_str(), ansi_direction.c_str(), buffer.data());
   if (result > std::numeric_limits<std::int16_t>::max() || result < std::numeric_limits<std::int16_t>::min()) {
     throw platform::RuntimeError(platform::kErrOverflow, "indizeak", "Overflow");

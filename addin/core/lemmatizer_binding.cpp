@@ -1,6 +1,7 @@
 #include "addin/core/lemmatizer_binding.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "addin/core/FuntzioLaguntzaileak.h"
 #include "addin/core/addin_folder.h"
@@ -205,22 +206,31 @@ std::vector<Candidate> read_lemma_list(std::string_view list) {
   return items;
 }
 
-Candidate variant_candidate(std::string_view variant) {
+namespace {
+
+// The item of a variant that is no longer needed: its text becomes the item's
+// lemma without a copy.
+Candidate variant_candidate_of(std::string&& variant) {
   Candidate own;
   own.text.reserve(sizeof kVariantItemPrefix - 1 + variant.size());
   own.text += kVariantItemPrefix;
   own.text += variant;
   own.tag = kVariantTag;
-  own.lemma = variant;
+  own.lemma = std::move(variant);
   own.has_lemma = true;
   own.variant = true;
   return own;
 }
 
+}  // namespace
+
+Candidate variant_candidate(std::string_view variant) { return variant_candidate_of(std::string(variant)); }
+
 namespace {
 
-// Appends the items of one variant (lemmatize_variant) to `items`.
-void append_variant_items(const std::string& variant, std::int32_t language, std::vector<Candidate>& items) {
+// Appends the items of one variant (lemmatize_variant) to `items`; the
+// variant's text goes into its own item.
+void append_variant_items(std::string&& variant, std::int32_t language, std::vector<Candidate>& items) {
   const bool basque = is_basque(language);
   if (const char* answer = lemma_answer(basque ? kBasque : kFrench, variant)) {
     const std::string_view list(answer);
@@ -235,32 +245,36 @@ void append_variant_items(const std::string& variant, std::int32_t language, std
       append_lemma_items(lemmas, items);
     }
   }
-  items.push_back(variant_candidate(variant));
+  items.push_back(variant_candidate_of(std::move(variant)));
 }
 
 }  // namespace
 
 std::vector<Candidate> lemmatize_variant(const std::string& variant, std::int32_t language) {
   std::vector<Candidate> items;
-  append_variant_items(variant, language, items);
+  append_variant_items(std::string(variant), language, items);
   return items;
 }
 
 std::vector<Candidate> lemmatize(std::string_view word, std::int32_t language) {
   std::vector<Candidate> candidates;
   if (platform::utf8_length(word) > kMaxConsultedWordLength) return candidates;
-  const std::vector<std::string> variants = word_variants(word);
+  std::vector<std::string> variants = word_variants(word);
   candidates.reserve(variants.size() * 2);
-  for (const std::string& variant : variants) append_variant_items(variant, language, candidates);
+  for (std::string& variant : variants) append_variant_items(std::move(variant), language, candidates);
   return candidates;
+}
+
+void append_candidate_list(const std::vector<Candidate>& candidates, std::string& out) {
+  for (const Candidate& item : candidates) {
+    if (&item != &candidates.front()) out += ',';
+    out += item.text;
+  }
 }
 
 std::string candidate_list(const std::vector<Candidate>& candidates) {
   std::string list;
-  for (const Candidate& item : candidates) {
-    if (&item != &candidates.front()) list += ',';
-    list += item.text;
-  }
+  append_candidate_list(candidates, list);
   return list;
 }
 

@@ -95,6 +95,8 @@ std::vector<Candidate> lemmatize_variant(const std::string& variant, std::int32_
 
 // The candidate list text of candidate items: their texts joined by ",".
 std::string candidate_list(const std::vector<Candidate>& candidates);
+// The same, appended to `out`.
+void append_candidate_list(const std::vector<Candidate>& candidates, std::string& out);
 
 // candidate_list(lemmatize(word, language)).
 std::string lemmatize_variants(std::string_view word, std::int32_t language);

@@ -13,6 +13,8 @@
 // fields that follow.  Reading never fails.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,12 @@ struct Division {
 // A record cut into divisions and sections; at least one of each.
 std::vector<Division> read_record(std::string_view record);
 
+// The sections of a record as read_record reads them, handed one by one in
+// record order with the number of their division and their number within it
+// (both from 0), without the lists of divisions.
+using SectionSink = std::function<void(std::size_t division, std::size_t section, Section&& read)>;
+void read_record_sections(std::string_view record, const SectionSink& sink);
+
 // One section body, as written after "<KAT>".
 SectionBody read_section_body(std::string_view body_text);
 
@@ -79,5 +87,23 @@ std::vector<Line> unindented_lines(const SectionBody& body);
 // The lines of one sense block, in record order: its non-empty fields, and
 // every equivalent item, even an empty one.
 std::vector<Line> sense_block_lines(const SenseBlock& block);
+
+// The same lines, handed one by one to `line(field, text)` without their
+// indent (indent_of(field) spaces), for callers that build their own text.
+template <typename LineSink>
+void for_each_unindented_line(const SectionBody& body, LineSink&& line) {
+  if (!body.aeo.empty()) line(Field::kAeo, body.aeo);
+  if (!body.ams.empty()) line(Field::kAms, body.ams);
+}
+
+template <typename LineSink>
+void for_each_sense_block_line(const SenseBlock& block, LineSink&& line) {
+  if (!block.eo1.empty()) line(Field::kKmEo1, block.eo1);
+  if (!block.ms1.empty()) line(Field::kKmMs1, block.ms1);
+  for (const auto& item : block.equivalents) line(Field::kEquivalent, item);
+  if (!block.lat.empty()) line(Field::kLat, block.lat);
+  if (!block.eo2.empty()) line(Field::kKmEo2, block.eo2);
+  if (!block.ms2.empty()) line(Field::kKmMs2, block.ms2);
+}
 
 }  // namespace quorvane::core

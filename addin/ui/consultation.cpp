@@ -40,7 +40,7 @@ const std::string& ChoiceList::text() const {
 
 Consultation::Consultation(ConsultationServices services) : services_(with_defaults(std::move(services))) {}
 
-void Consultation::consult_typed_word(const std::string& typed, bool basque_to_french) {
+void Consultation::consult_typed_word(std::string_view typed, bool basque_to_french) {
   core::text_language = basque_to_french ? core::kBasqueLanguage : core::kFrenchLanguage;
   ConsultWord(std::string(platform::trim_spaces(typed)));
 }
@@ -200,8 +200,8 @@ void Consultation::ShowLemmaCategories(const std::string& lemma) {
 
 void Consultation::ShowEquivalents(const std::string& lemma, const std::string& category) {
   auto& lines = view_.lsbOrdainak.lines;
-  lines.clear();
   if (lemma.empty()) {
+    lines.clear();
     view_.lblLemaKop.clear();
     EzDuItzulpenaAurkitu();
     return;
@@ -209,32 +209,47 @@ void Consultation::ShowEquivalents(const std::string& lemma, const std::string& 
   view_.cmbLema.enabled = true;
   view_.cmbKategoria.enabled = true;
   view_.lsbOrdainak.enabled = true;
-  const std::string shown = category.empty() ? std::string(kNoCategory) : category;
+  const std::string_view shown = category.empty() ? std::string_view(kNoCategory) : std::string_view(category);
   const LemmaEntry::Category* sections = nullptr;
   if (const LemmaEntry* e = entry(lemma)) {
     for (const LemmaEntry::Category& c : e->categories) {
       if (c.text == shown) sections = &c;
     }
   }
-  if (sections == nullptr) return;
-  const std::string body_separator(kSeparatorDashes, '-');
-  const std::string block_separator = "   " + body_separator;
+  if (sections == nullptr) {
+    lines.clear();
+    return;
+  }
+  static const std::string body_separator(kSeparatorDashes, '-');
+  static const std::string block_separator = "   " + body_separator;
+  // The list's strings are written over in place: a word's lines reuse the
+  // room of the last word's.
+  std::size_t count = 0;
+  const auto next_line = [&]() -> std::string& {
+    if (count == lines.size()) lines.emplace_back();
+    std::string& line = lines[count++];
+    line.clear();
+    return line;
+  };
   int widest = 0;
-  const auto add_content = [&](std::vector<core::Line> content) {
-    for (auto& line : content) {
-      lines.push_back(std::move(line.text));
-      widest = ordainen_kutxaren_tamaina_aldatu(widest, lines.back() + kMeasuredTrailer);
-    }
+  const auto add_line = [&](core::Field field, const std::string& text) {
+    std::string& line = next_line();
+    line.append(static_cast<std::size_t>(core::indent_of(field)), ' ');
+    line += text;
+    measured_.assign(line);
+    measured_ += kMeasuredTrailer;
+    widest = ordainen_kutxaren_tamaina_aldatu(widest, measured_);
   };
   for (const LemmaEntry::SectionRef& ref : sections->sections) {
-    if (&ref != &sections->sections.front()) lines.push_back(body_separator);
+    if (&ref != &sections->sections.front()) next_line() = body_separator;
     const core::SectionBody& body = section(ref).body;
-    add_content(core::unindented_lines(body));
+    core::for_each_unindented_line(body, add_line);
     for (std::size_t k = 0; k < body.sense_blocks.size(); ++k) {
-      if (k > 0) lines.push_back(block_separator);
-      add_content(core::sense_block_lines(body.sense_blocks[k]));
+      if (k > 0) next_line() = block_separator;
+      core::for_each_sense_block_line(body.sense_blocks[k], add_line);
     }
   }
+  lines.resize(count);
 }
 
 int Consultation::ordainen_kutxaren_tamaina_aldatu(int momentuko_X, const std::string& testua) {

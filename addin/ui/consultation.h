@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "addin/core/consult.h"
@@ -120,7 +121,7 @@ class Consultation {
 
   // The typed-word lookup: the word without its end spaces, Basque to French
   // or French to Basque.
-  void consult_typed_word(const std::string& typed, bool basque_to_french);
+  void consult_typed_word(std::string_view typed, bool basque_to_french);
 
   // The typed-word tab's events.  Typing enables the translate button unless
   // the box is emptied, which leaves it as it was; choosing a direction
@@ -172,6 +173,7 @@ class Consultation {
   ConsultationView view_;
   core::ConsultResult result_;
   std::vector<LemmaEntry> entries_;
+  std::string measured_;  // a line of the equivalents list as it is measured
 };
 
 }  // namespace quorvane::ui

@@ -348,7 +348,9 @@ void Dictionary::build_key_table() const {
   while (cells < 2 * slots_.size()) cells *= 2;
   std::vector<std::uint32_t> table(cells, 0);
   const std::size_t mask = cells - 1;
+  key_bytes_ = {};
   for (std::size_t i = 0; i < slots_.size(); ++i) {
+    for (const char c : key_of(slots_[i])) key_bytes_.set(static_cast<unsigned char>(c));
     std::size_t at = static_cast<std::size_t>(key_hash(key_of(slots_[i]))) & mask;
     while (table[at] != 0) at = (at + 1) & mask;
     table[at] = static_cast<std::uint32_t>(i + 1);
@@ -357,6 +359,12 @@ void Dictionary::build_key_table() const {
 }
 
 const Dictionary::Slot* Dictionary::find_in_key_table(std::string_view key) const {
+  // A byte that no key holds rules the key out before the table is read
+  // (a Basque word's spellings with an elision, say, against Basque keys
+  // that hold no apostrophe).
+  for (const char c : key) {
+    if (!key_bytes_.test(static_cast<unsigned char>(c))) return nullptr;
+  }
   const std::size_t mask = key_table_.size() - 1;
   for (std::size_t at = static_cast<std::size_t>(key_hash(key)) & mask;; at = (at + 1) & mask) {
     const std::uint32_t cell = key_table_[at];

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -109,6 +110,8 @@ class Dictionary {
   // of cells, each a slot number plus one (0: empty).  Built once, then only
   // read; key_table_ready_ publishes it.
   mutable std::vector<std::uint32_t> key_table_;
+  // Every byte that some key holds; built with the key table.
+  mutable std::bitset<256> key_bytes_;
   mutable std::atomic<bool> key_table_ready_{false};
   mutable std::atomic<std::uint32_t> finds_{0};
   mutable std::once_flag key_table_built_;

@@ -136,5 +136,34 @@ TEST(TranslationRecord, CutAtMarkerIgnoresCaseOnly) {
   EXPECT_EQ(cut_at_marker("<K", "<K>").size(), 1u);
 }
 
+// A marker is matched anywhere in the text, near its end included, in either
+// letter case of its letters; a byte that differs from one of its other bytes
+// only in the bit that tells the case of a letter is no match.
+TEST(TranslationRecord, MarkerMatchesOnlyItsLettersInEitherCase) {
+  struct Case {
+    const char* text;
+    const char* marker;
+    Texts pieces;
+  };
+  const Case cases[] = {
+      {"a<Km_eO1>bcdefghij", "<KM_EO1>", {"a", "bcdefghij"}},
+      {"abcdefghij<km_eo1>", "<KM_EO1>", {"abcdefghij", ""}},
+      {"ab<k>c", "<K>", {"ab", "c"}},
+      {"abcdefgh<K>", "<K>", {"abcdefgh", ""}},
+      {"<K>", "<K>", {"", ""}},
+      {"a<KM\x7F" "EO1>bcdefghij", "<KM_EO1>", {"a<KM\x7F" "EO1>bcdefghij"}},
+      {"a<KM_EO\x11>bcdefghij", "<KM_EO1>", {"a<KM_EO\x11>bcdefghij"}},
+      {"a<K\x1E" "bcdefghij<k\x1E", "<K>", {"a<K\x1E" "bcdefghij<k\x1E"}},
+      {"a<KM_EO1bcdefghij", "<KM_EO1>", {"a<KM_EO1bcdefghij"}},
+      {"x<km_eo12>y<KM_EO12>", "<KM_EO12>", {"x", "y", ""}},
+      {"x<KM_EO1>>y", "<KM_EO1>>", {"x", "y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto pieces = cut_at_marker(c.text, c.marker);
+    EXPECT_EQ(Texts(pieces.begin(), pieces.end()), c.pieces);
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::core

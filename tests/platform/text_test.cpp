@@ -61,6 +61,24 @@ TEST(Utf8, LengthCountsCharactersAndMalformedBytesOneEach) {
   EXPECT_EQ(utf8_length("a\xE2\x82"), 3u);
 }
 
+// Texts are read eight bytes at a time and then byte by byte: a byte of 0x80
+// or more is seen wherever it lies, and every ASCII byte, NUL and DEL
+// included, keeps a text ASCII.
+TEST(Ascii, SeesAHighByteAtAnyPlace) {
+  for (std::size_t length = 0; length <= 20; ++length) {
+    std::string text(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(i % 2 ? 0x7F : 0x00);
+    EXPECT_TRUE(is_ascii(text)) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const unsigned char high : {0x80, 0xC3, 0xFF}) {
+        std::string with_high = text;
+        with_high[at] = static_cast<char>(high);
+        EXPECT_FALSE(is_ascii(with_high)) << length << " " << at << " " << int(high);
+      }
+    }
+  }
+}
+
 TEST(CaseMapping, MapsLettersBothWaysAndLeavesTheRest) {
   // Pairs from the Unicode character database (UnicodeData.txt simple mappings).
   struct Case {
