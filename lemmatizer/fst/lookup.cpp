@@ -461,13 +461,20 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
   auto report = [&](const PlainFrame* top) {
     ++results_;
     if (text_sink != nullptr) {
-      // As path_to_text writes the labels' texts, without the labels.
+      // As path_to_text writes the labels' texts, without the labels.  The
+      // tables are read through copies held here: the bytes written could
+      // otherwise be any of the variables the search shares with this.
+      const Arc* const path_arcs = arcs;
+      const std::uint32_t* const starts = label_start;
+      const char* const texts = label_text;
+      char* const out = text;
+      const PlainFrame* const path_end = top;
       std::uint32_t at = 0;
       bool cut = false;
-      for (const PlainFrame* f = bottom; f < top; ++f) {
-        const std::uint32_t label = arcs[f->next - 1].label;
-        const std::uint32_t from = label_start[label];
-        const std::uint32_t size = label_start[label + 1] - from;
+      for (const PlainFrame* f = bottom; f < path_end; ++f) {
+        const std::uint32_t label = path_arcs[f->next - 1].label;
+        const std::uint32_t from = starts[label];
+        const std::uint32_t size = starts[label + 1] - from;
         if (at + size >= static_cast<std::uint32_t>(kTextCap)) {
           cut = true;
           break;
@@ -476,9 +483,9 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
         // whatever the size, into the room the text and the label texts
         // keep past their ends.
         if (size <= kLabelTextPadding)
-          std::memcpy(text + at, label_text + from, kLabelTextPadding);
+          std::memcpy(out + at, texts + from, kLabelTextPadding);
         else
-          std::memcpy(text + at, label_text + from, size);
+          std::memcpy(out + at, texts + from, size);
         at += size;
       }
       text[at] = '\0';
