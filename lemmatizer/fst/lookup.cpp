@@ -84,8 +84,9 @@ std::size_t InputTable::tokenize(std::string_view text, SymbolId* out) const {
   std::size_t count = 0;
   std::size_t i = 0;
   const std::size_t n = text.size();
+  const bool singles = singles_made_;
   while (i < n) {
-    if (singles_made_) {
+    if (singles) {
       const SymbolId single = single_[static_cast<std::uint8_t>(text[i])];
       if (single != kNoSymbol) {
         out[count++] = single;
@@ -620,7 +621,11 @@ bool Kit::plain(std::span<SymbolId> tokens, std::uint32_t& count, SymbolId*& end
   for (; tokens.size() - n >= 8; n += 8) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tokens.data() + n));
     const __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(v, end_mark), _mm_or_si128(_mm_cmpeq_epi16(v, star), _mm_cmpeq_epi16(v, any)));
-    if (_mm_movemask_epi8(stop) != 0) break;
+    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop))) {
+      // Straight to the first of them: two mask bits a token.
+      n += static_cast<unsigned>(__builtin_ctz(mask)) >> 1;
+      break;
+    }
   }
 #endif
   for (; n < tokens.size() && tokens[n] != kNoSymbol; ++n)
