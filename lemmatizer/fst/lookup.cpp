@@ -409,13 +409,16 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
 // limit off, on the flat arrays of a standard network.
 //
 // It passes by a state from which no final state can be reached with as
-// many input symbols as there are tokens left: nothing below it can be a
-// result.  The budget still runs out where the general search's does.  The
+// many input symbols as there are tokens left, or which cannot read the
+// next token, itself or after arcs that read nothing: nothing below it can
+// be a result.  The budget still runs out where the general search's does.  The
 // steps are counted as there, one per state entered and one per arc read
 // (the arcs skipped between two arcs followed count as read), and a subtree
 // passed by counts as the size of its tree of paths, an upper bound.  Only
 // when that bound leaves the budget in doubt are the subtrees passed by
-// counted exactly, by walking them as the general search would.
+// counted exactly, by walking them as the general search would.  A state
+// that cannot read the next token counts exactly at once: the general search
+// enters it and the states its empty arcs lead to, and reads all their arcs.
 //
 // Until the searches of a network have taken about as many steps as the
 // network has states and arcs, nothing is passed by: the table that tells which states lead nowhere costs a pass over the whole network,
@@ -426,6 +429,7 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
   const SearchTables& tables = set.search_tables[static_cast<std::size_t>(direction)];
   const SymbolId* input = tables.arc_inputs.data();
   const Reach* reach = tables.reach.empty() ? nullptr : tables.reach.data();
+  const std::uint32_t* closure = tables.closure_steps.data();
   const std::uint32_t* bounds = set.search_shape.subtree_steps.data();
   const SymbolId* tokens = frames_->plain_input;
   const Arc* arcs = net.arcs.data();
@@ -548,17 +552,31 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
     }
     const std::uint32_t token = top->token + (input[arc] != kEpsilon ? 1 : 0);
     const std::uint32_t target = arcs[arc].target;
-    if (reach != nullptr && (reach[target].lengths & length_bit(count - token)) == 0) {
-      if (!limited) continue;
-      if (bounds[target] == kUnknownSteps) {
-        if (!within_budget()) return steps;
-        steps += subtree_steps(set, tables, target, token, budget - steps);
-      } else {
-        passed += bounds[target];
-        passed_list.emplace_back(target, token);
-        if (passed_list.size() == kMaxPassed) count_passed();
+    if (reach != nullptr) {
+      const Reach r = reach[target];
+      const bool too_short = (r.lengths & length_bit(count - token)) == 0;
+      const bool unreadable = (r.first & first_bit(tokens[token])) == 0;
+      // One branch for both: most states entered pass both tests.
+      if (too_short | unreadable) {
+        // The state cannot read the next token, nor can the states its
+        // empty arcs lead to: a search there enters just those states,
+        // reads all their arcs and finds nothing.  Its steps are known
+        // exactly.
+        if (unreadable) {
+          steps += closure[target];
+          continue;
+        }
+        if (!limited) continue;
+        if (bounds[target] == kUnknownSteps) {
+          if (!within_budget()) return steps;
+          steps += subtree_steps(set, tables, target, token, budget - steps);
+        } else {
+          passed += bounds[target];
+          passed_list.emplace_back(target, token);
+          if (passed_list.size() == kMaxPassed) count_passed();
+        }
+        continue;
       }
-      continue;
     }
     ++steps;  // entering its state
     if (!within_budget()) return steps;
