@@ -84,8 +84,9 @@ std::size_t InputTable::tokenize(std::string_view text, SymbolId* out) const {
   std::size_t count = 0;
   std::size_t i = 0;
   const std::size_t n = text.size();
+  const bool singles = singles_made_;
   while (i < n) {
-    if (singles_made_) {
+    if (singles) {
       const SymbolId single = single_[static_cast<std::uint8_t>(text[i])];
       if (single != kNoSymbol) {
         out[count++] = single;
@@ -408,13 +409,16 @@ void Kit::run(View& view, std::span<SymbolId> tokens, const NetworkSet& set, Dir
 // limit off, on the flat arrays of a standard network.
 //
 // It passes by a state from which no final state can be reached with as
-// many input symbols as there are tokens left: nothing below it can be a
-// result.  The budget still runs out where the general search's does.  The
+// many input symbols as there are tokens left, or which cannot read the
+// next token, itself or after arcs that read nothing: nothing below it can
+// be a result.  The budget still runs out where the general search's does.  The
 // steps are counted as there, one per state entered and one per arc read
 // (the arcs skipped between two arcs followed count as read), and a subtree
 // passed by counts as the size of its tree of paths, an upper bound.  Only
 // when that bound leaves the budget in doubt are the subtrees passed by
-// counted exactly, by walking them as the general search would.
+// counted exactly, by walking them as the general search would.  A state
+// that cannot read the next token counts exactly at once: the general search
+// enters it and the states its empty arcs lead to, and reads all their arcs.
 //
 // Until the searches of a network have taken about as many steps as the
 // network has states and arcs, nothing is passed by: the table that tells which states lead nowhere costs a pass over the whole network,
@@ -425,6 +429,7 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
   const SearchTables& tables = set.search_tables[static_cast<std::size_t>(direction)];
   const SymbolId* input = tables.arc_inputs.data();
   const Reach* reach = tables.reach.empty() ? nullptr : tables.reach.data();
+  const std::uint32_t* closure = tables.closure_steps.data();
   const std::uint32_t* bounds = set.search_shape.subtree_steps.data();
   const SymbolId* tokens = frames_->plain_input;
   const Arc* arcs = net.arcs.data();
@@ -461,13 +466,20 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
   auto report = [&](const PlainFrame* top) {
     ++results_;
     if (text_sink != nullptr) {
-      // As path_to_text writes the labels' texts, without the labels.
+      // As path_to_text writes the labels' texts, without the labels.  The
+      // tables are read through copies held here: the bytes written could
+      // otherwise be any of the variables the search shares with this.
+      const Arc* const path_arcs = arcs;
+      const std::uint32_t* const starts = label_start;
+      const char* const texts = label_text;
+      char* const out = text;
+      const PlainFrame* const path_end = top;
       std::uint32_t at = 0;
       bool cut = false;
-      for (const PlainFrame* f = bottom; f < top; ++f) {
-        const std::uint32_t label = arcs[f->next - 1].label;
-        const std::uint32_t from = label_start[label];
-        const std::uint32_t size = label_start[label + 1] - from;
+      for (const PlainFrame* f = bottom; f < path_end; ++f) {
+        const std::uint32_t label = path_arcs[f->next - 1].label;
+        const std::uint32_t from = starts[label];
+        const std::uint32_t size = starts[label + 1] - from;
         if (at + size >= static_cast<std::uint32_t>(kTextCap)) {
           cut = true;
           break;
@@ -476,9 +488,9 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
         // whatever the size, into the room the text and the label texts
         // keep past their ends.
         if (size <= kLabelTextPadding)
-          std::memcpy(text + at, label_text + from, kLabelTextPadding);
+          std::memcpy(out + at, texts + from, kLabelTextPadding);
         else
-          std::memcpy(text + at, label_text + from, size);
+          std::memcpy(out + at, texts + from, size);
         at += size;
       }
       text[at] = '\0';
@@ -540,17 +552,31 @@ std::uint64_t Kit::run_plain(std::uint32_t count, const NetworkSet& set, Directi
     }
     const std::uint32_t token = top->token + (input[arc] != kEpsilon ? 1 : 0);
     const std::uint32_t target = arcs[arc].target;
-    if (reach != nullptr && (reach[target].lengths & length_bit(count - token)) == 0) {
-      if (!limited) continue;
-      if (bounds[target] == kUnknownSteps) {
-        if (!within_budget()) return steps;
-        steps += subtree_steps(set, tables, target, token, budget - steps);
-      } else {
-        passed += bounds[target];
-        passed_list.emplace_back(target, token);
-        if (passed_list.size() == kMaxPassed) count_passed();
+    if (reach != nullptr) {
+      const Reach r = reach[target];
+      const bool too_short = (r.lengths & length_bit(count - token)) == 0;
+      const bool unreadable = (r.first & first_bit(tokens[token])) == 0;
+      // One branch for both: most states entered pass both tests.
+      if (too_short | unreadable) {
+        // The state cannot read the next token, nor can the states its
+        // empty arcs lead to: a search there enters just those states,
+        // reads all their arcs and finds nothing.  Its steps are known
+        // exactly.
+        if (unreadable) {
+          steps += closure[target];
+          continue;
+        }
+        if (!limited) continue;
+        if (bounds[target] == kUnknownSteps) {
+          if (!within_budget()) return steps;
+          steps += subtree_steps(set, tables, target, token, budget - steps);
+        } else {
+          passed += bounds[target];
+          passed_list.emplace_back(target, token);
+          if (passed_list.size() == kMaxPassed) count_passed();
+        }
+        continue;
       }
-      continue;
     }
     ++steps;  // entering its state
     if (!within_budget()) return steps;
@@ -613,7 +639,11 @@ bool Kit::plain(std::span<SymbolId> tokens, std::uint32_t& count, SymbolId*& end
   for (; tokens.size() - n >= 8; n += 8) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tokens.data() + n));
     const __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(v, end_mark), _mm_or_si128(_mm_cmpeq_epi16(v, star), _mm_cmpeq_epi16(v, any)));
-    if (_mm_movemask_epi8(stop) != 0) break;
+    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop))) {
+      // Straight to the first of them: two mask bits a token.
+      n += static_cast<unsigned>(__builtin_ctz(mask)) >> 1;
+      break;
+    }
   }
 #endif
   for (; n < tokens.size() && tokens[n] != kNoSymbol; ++n)

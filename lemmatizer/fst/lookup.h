@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "network.h"
 #include "reader.h"
 #include "search_tables.h"
@@ -95,8 +99,20 @@ struct NetworkSet {
   // Whether no path can accept `tokens` in `direction` because one of them
   // is OTHER and the network never reads it.
   bool cannot_accept(std::span<const SymbolId> tokens, Direction direction) const {
-    return !reads_other[static_cast<std::size_t>(direction)] &&
-           std::find(tokens.begin(), tokens.end(), kOther) != tokens.end();
+    if (reads_other[static_cast<std::size_t>(direction)]) return false;
+    // Every token is looked at: a word has few, and a loop that does not
+    // stop at the first OTHER has no branch to guess wrong.
+    std::size_t i = 0;
+    unsigned other = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(kOther);
+    __m128i seen = _mm_setzero_si128();
+    for (; tokens.size() - i >= 8; i += 8)
+      seen = _mm_or_si128(seen, _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tokens.data() + i)), wanted));
+    other = static_cast<unsigned>(_mm_movemask_epi8(seen));
+#endif
+    for (; i < tokens.size(); ++i) other |= tokens[i] == kOther ? 1u : 0u;
+    return other != 0;
   }
 };
 

@@ -111,6 +111,7 @@ void prepare_inputs(const Network& net, Side input_side, SearchTables& tables) {
 void prepare_reach(const Network& net, std::size_t path_limit, SearchShape& shape, SearchTables& tables) {
   tables.reach_tried = true;
   tables.reach.clear();
+  tables.closure_steps.clear();
   if (shape.known && shape.subtree_steps.empty()) return;
   const std::vector<std::uint32_t> order = topological_order(net);
   const std::size_t states = net.final.size();
@@ -125,7 +126,9 @@ void prepare_reach(const Network& net, std::size_t path_limit, SearchShape& shap
   if (find_shape) shape.subtree_steps.assign(states, 0);
   std::uint32_t* steps = shape.subtree_steps.data();
   tables.reach.assign(states, Reach{});
+  tables.closure_steps.assign(states, kUnknownSteps);
   Reach* reach = tables.reach.data();
+  std::uint32_t* closure = tables.closure_steps.data();
   const SymbolId* inputs = tables.arc_inputs.data();
   const Arc* arcs = net.arcs.data();
   const std::uint32_t* first_arc = net.first_arc.data();
@@ -133,23 +136,37 @@ void prepare_reach(const Network& net, std::size_t path_limit, SearchShape& shap
   for (std::size_t i = states; i-- > 0;) {
     const std::uint32_t s = order[i];
     std::uint32_t mask = net.final[s] ? 1 : 0;
+    std::uint32_t first = 1;
+    std::uint64_t closed = 1;
     std::uint32_t h = 0;
     std::uint32_t n = 1;
     for (std::uint32_t a = first_arc[s]; a < first_arc[s + 1]; ++a) {
       const std::uint32_t t = arcs[a].target;
       const std::uint32_t after = reach[t].lengths;
       mask |= inputs[a] == kEpsilon ? after : (after << 1) | (after & kOrMore);
+      ++closed;
+      if (inputs[a] == kEpsilon) {
+        first |= reach[t].first;
+        closed += closure[t];
+      } else {
+        first |= first_bit(inputs[a]);
+      }
       if (find_shape) {
         h = std::max(h, height[t] + 1);
         n = saturating_add(n, std::uint64_t{steps[t]} + 1);
       }
     }
     reach[s].lengths = mask;
+    if (closed < kUnknownSteps) {
+      reach[s].first = first;
+      closure[s] = static_cast<std::uint32_t>(closed);
+    }
     if (find_shape) {
       if (h > path_limit) {
         shape.known = true;
         shape.subtree_steps.clear();
         tables.reach.clear();
+        tables.closure_steps.clear();
         return;
       }
       height[s] = h;

@@ -35,7 +35,17 @@ struct Reach {
   // Bit r set when a final state can be reached from the state reading
   // exactly r input symbols (bit kLengthsOrMore: that many or more).
   std::uint32_t lengths = 0;
+  // The input symbols the state can read next, itself or after arcs that
+  // read nothing: bit first_bit(s) for each symbol s, and bit 0 always (the
+  // end of the tokens reads as the empty symbol, which is bit 0).  All bits
+  // when the steps of its empty arcs are not known (closure_steps).
+  std::uint32_t first = ~std::uint32_t{0};
 };
+
+// The bit of an input symbol in Reach::first; symbols share bits.
+inline std::uint32_t first_bit(SymbolId symbol) {
+  return std::uint32_t{1} << (static_cast<std::uint16_t>(symbol) & 31u);
+}
 
 // The start state's arcs by the first token of a search: for each input
 // symbol read there, the places of the arcs that read it or read nothing,
@@ -81,6 +91,11 @@ struct SearchTables {
   // What can follow each state.  Empty until made, and when the shape's
   // subtree_steps is.
   std::vector<Reach> reach;
+  // For each state with reach: the steps a search entered there takes when
+  // none of the symbols it can read next is the next token: the state, all
+  // its arcs, and the same for the states its empty arcs lead to.
+  // kUnknownSteps when larger.
+  std::vector<std::uint32_t> closure_steps;
   // Whether reach was made (or found impossible to make).
   bool reach_tried = false;
   // Steps taken by the searches that ran before reach was made.

@@ -451,6 +451,11 @@ TEST_F(LookupTest, TextOutsideTheAlphabetIsRuledOutOnlyWhereNoLabelReadsOther) {
       {"OTHER written in analysis", "0 1 ?:x\n1\n", Direction::kAnalysis, " ", true, 0},
       {"OTHER written in generation", "0 1 x:?\n1\n", Direction::kGeneration, " ", true, 0},
       {"OTHER read in generation", "0 1 ?:x\n1\n", Direction::kGeneration, " ", false, 1},
+      // Long words are looked at eight tokens at a time, then one by one.
+      {"long word without OTHER", "0 0 a\n0\n", Direction::kAnalysis, "aaaaaaaaaaaaaaaaa", false, 1},
+      {"OTHER in the first eight", "0 0 a\n0\n", Direction::kAnalysis, "aaaaaaa aaaaaaaa", true, 0},
+      {"OTHER ninth", "0 0 a\n0\n", Direction::kAnalysis, "aaaaaaaa aaaa", true, 0},
+      {"OTHER last of a long word", "0 0 a\n0\n", Direction::kAnalysis, "aaaaaaaaaaaaaaaaaaaaaaa ", true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -203,9 +203,8 @@ int lookup(const std::string& path, Direction direction) {
   std::string out;
   while (input.next(word)) {
     out.clear();
-    const int found = k.search(k.tokenize(*set, direction, word), *set, direction, [&](std::span<const Label> p) {
-      char text[kTextCap];
-      path_to_text(p, output_side(direction), text, kTextCap);
+    const int found = k.search_texts(k.tokenize(*set, direction, word), *set, direction, [&](const char* text, int) {
+      // Up to the first zero byte, as a symbol's text with one in it prints.
       out += word;
       out += '\t';
       out += text;
