@@ -486,13 +486,17 @@ struct WalkStore {
   std::vector<FastFrame> stack;
   std::vector<std::uint64_t> same_by_id;  // by character number of the network: its positions in the word
   std::array<std::uint64_t, kMaxApproximateChars> word_masks{};  // by position: its letter's mask
-  // What can still come after a state, by the bytes it can reach: the
-  // positions of the word that cannot, as `promising` counts them.  A small
-  // cache, filled as states are met; `generation` tells this search's entries.
+  // What can still come after a state, by the bytes it can reach and the
+  // fewest characters it must still spell: for each edit count, the
+  // prefixes of the word that can still end within reach, and up to which
+  // depth the empty prefix can.  A small cache, filled as states are met;
+  // `generation` tells this search's entries.
   struct Reached {
     std::uint64_t reach = 0;
     std::uint32_t generation = 0;
-    std::uint32_t lowest = 0;  // lowest[a] in byte a
+    std::uint8_t rest = 0;
+    std::int8_t empty_depth = -1;  // the greatest depth at which the empty prefix can, -1 for none
+    std::array<std::uint64_t, kMaxApproximateEdits + 1> prefixes{};  // by edit count
   };
   std::array<Reached, 1024> reached{};
   std::uint32_t generation = 0;
@@ -591,43 +595,12 @@ struct NearWords::Tables {
   void make_reach() {
     if (reach_made) return;
     reach_made = true;
-    if (!sweep_reach()) spread_reach();
+    spread_reach();
     state_info.resize(net.final.size());
     for (std::size_t s = 0; s < state_info.size(); ++s)
       state_info[s] = {reach[s], net.first_arc[s], net.first_arc[s + 1], min_rest[s], net.final[s]};
     std::vector<std::uint8_t>().swap(min_rest);
     std::vector<std::uint64_t>().swap(reach);
-  }
-
-  // States are mostly numbered before the states their arcs lead to, so a
-  // few sweeps from the last state back settle both tables.  False when they
-  // do not: spread_reach does it then, whatever the numbering.
-  bool sweep_reach() {
-    const std::size_t states = net.final.size();
-    min_rest.assign(states, kFar);
-    reach.assign(states, 0);
-    for (int sweep = 0; sweep < 4; ++sweep) {
-      bool changed = false;
-      for (std::size_t s = states; s-- > 0;) {
-        unsigned rest = net.final[s] ? 0 : min_rest[s];
-        std::uint64_t bytes = reach[s];
-        for (std::uint32_t a = net.first_arc[s]; a < net.first_arc[s + 1]; ++a) {
-          const Arc& arc = net.arcs[a];
-          const LabelInfo& label = labels[arc.label];
-          if (!label.usable) continue;
-          if (min_rest[arc.target] != kFar) rest = std::min(rest, min_rest[arc.target] + unsigned{label.plain});
-          bytes |= reach[arc.target] | label.bytes;
-        }
-        rest = std::min(rest, unsigned{kFar} - 1);
-        if (rest < min_rest[s] || bytes != reach[s]) {
-          changed = true;
-          min_rest[s] = static_cast<std::uint8_t>(std::min<unsigned>(rest, min_rest[s]));
-          reach[s] = bytes;
-        }
-      }
-      if (!changed) return true;
-    }
-    return false;
   }
 
   void spread_reach() {
@@ -778,6 +751,11 @@ using Tables = NearWords::Tables;
 // more), and when the path is at its last edit it tries only arcs whose
 // first character is a letter of the word that a match or a swap can take
 // there.
+//
+// It counts its steps as the plain walk does, a state entered and an arc
+// read being one each; the arcs of a state it goes on from are counted on
+// entering it, all of them, even those it skips.  So a walk is cut exactly
+// when its whole count is over the budget, only sooner.
 template <int K>
 class FastWalk {
  public:
@@ -818,8 +796,8 @@ class FastWalk {
         stack.pop_back();
         continue;
       }
+      // (Its visit was counted when the state was entered.)
       const Arc& arc = arcs[frame.next_arc++];
-      if (++visits > budget) return false;
       const Tables::LabelInfo& label = labels[arc.label];
       if (!label.usable) continue;
       std::uint32_t depth = frame.depth;
@@ -894,29 +872,42 @@ class FastWalk {
   bool promising(const Tables::StateInfo& info, std::uint32_t depth) {
     const std::uint8_t rest = info.rest;
     if (rest == Tables::kFar) return false;
+    const std::uint64_t key = info.reach ^ std::uint64_t{rest} << 56;
+    WalkStore::Reached& cached = s_.reached[(key * 0x9E3779B97F4A7C15u) >> 54];
+    if (cached.generation != s_.generation || cached.reach != info.reach || cached.rest != rest)
+      settle(cached, info.reach, rest);
+    if (static_cast<int>(depth) <= cached.empty_depth) return true;
+    std::uint64_t any = 0;
+#pragma GCC unroll 4
+    for (int e = 0; e <= K; ++e) any |= rows_.level(depth, e) & cached.prefixes[static_cast<std::size_t>(e)];
+    return any != 0;
+  }
+
+  // What `promising` asks of a state, by its reach and rest.
+  void settle(WalkStore::Reached& out, std::uint64_t reach, std::uint8_t rest) const {
+    out.reach = reach;
+    out.rest = rest;
+    out.generation = s_.generation;
+    out.empty_depth = -1;
     // With `a` edits to spare, a prefix of j characters may leave out the
     // letters after position j only while they are at most a: j must be at
     // least the (a + 1)-th highest missing position (any j, when fewer are
     // missing).
-    WalkStore::Reached& cached = s_.reached[(info.reach * 0x9E3779B97F4A7C15u) >> 54];
-    if (cached.generation != s_.generation || cached.reach != info.reach)
-      cached = {info.reach, s_.generation, lowest_missing(info.reach)};
-    const std::uint32_t lowest = cached.lowest;
+    const std::uint32_t lowest = lowest_missing(reach);
     const int n = static_cast<int>(n_);
     for (int e = 0; e <= K; ++e) {
       const int spare = K - e;
       // Longest prefix for which the characters still to come fit.
       const int longest = std::min(n, n - static_cast<int>(rest) + spare);
       const int shortest = static_cast<int>(lowest >> (8 * spare) & 0xFF);
+      std::uint64_t& range = out.prefixes[static_cast<std::size_t>(e)];
+      range = 0;
       if (longest < shortest) continue;
       // The empty prefix is `depth` edits away.
-      if (shortest == 0 && static_cast<int>(depth) <= e) return true;
+      if (shortest == 0) out.empty_depth = static_cast<std::int8_t>(e);
       const int from = std::max(shortest, 1);
-      const std::uint64_t range =
-          BitRows::below(static_cast<std::size_t>(longest)) & ~BitRows::below(static_cast<std::size_t>(from - 1));
-      if (rows_.level(depth, e) & range) return true;
+      range = BitRows::below(static_cast<std::size_t>(longest)) & ~BitRows::below(static_cast<std::size_t>(from - 1));
     }
-    return false;
   }
 
   // The text of the path: the labels of the frames after the start, then
@@ -931,8 +922,8 @@ class FastWalk {
     return text;
   }
 
-  bool enter(std::uint32_t state, std::uint32_t depth, std::uint8_t pending, std::uint32_t label,
-             std::uint64_t& visits, std::uint64_t budget) {
+  [[gnu::always_inline]] bool enter(std::uint32_t state, std::uint32_t depth, std::uint8_t pending,
+                                    std::uint32_t label, std::uint64_t& visits, std::uint64_t budget) {
     if (++visits > budget) return false;
     const Tables::StateInfo* info = t_.reach_made ? &t_.state_info[state] : nullptr;
     if (info != nullptr ? info->final != 0 : net_.final[state] != 0) {
@@ -953,6 +944,9 @@ class FastWalk {
       for (std::uint64_t at = rows_.template matches_after<K>(depth); at != 0; at &= at - 1)
         allowed |= s_.word_masks[static_cast<std::size_t>(std::countr_zero(at))];
     }
+    // Every arc of the state will be read: their visits are counted at once.
+    visits += end - begin;
+    if (visits > budget) return false;
     s_.stack.push_back({state, begin, end, depth, label, pending, allowed});
     return true;
   }
