@@ -257,9 +257,8 @@ std::string chain_out_and_back() {
 
 TEST_F(ApproximateTest, StatesThatReachTheEndOnlyThroughLowerStates) {
   // A chain out and a chain back to the final start state: what a state can
-  // still reach comes from states numbered before it, which a quick pass over
-  // the states from the last one does not settle; the words found must not
-  // suffer for it.
+  // still reach comes from states numbered before it; the words found must
+  // not suffer for it.
   const std::string lines = chain_out_and_back() + "0\n";
   const Network& ladder = load(lines);
   ApproximateOptions options;
@@ -276,10 +275,9 @@ TEST_F(ApproximateTest, StatesThatReachTheEndOnlyThroughLowerStates) {
 }
 
 TEST_F(ApproximateTest, WhatALoopReachesThroughTheStatesItLeadsTo) {
-  // A loop out and back to the final start state (which a quick pass over
-  // the states does not settle), and a branch from its middle to a second
-  // final state: the branch's letters are within reach of every state of the
-  // loop only through the states after it.
+  // A loop out and back to the final start state, and a branch from its
+  // middle to a second final state: the branch's letters are within reach of
+  // every state of the loop only through the states after it.
   const std::string lines = chain_out_and_back() + "6 13 p\n13 14 q\n14 15 r\n15 16 s\n16 17 t\n0\n17\n";
   const Network& branching = load(lines);
   ApproximateOptions options;
