@@ -337,6 +337,174 @@ ApproximateResult near_words_plain(const Network& net, std::string_view word, co
   return result;
 }
 
+namespace {
+
+// The rows of edit distances as Rows keeps them, held as bit sets: level e of
+// row i has bit j - 1 set when the first i characters spelled are within e
+// edits of the word's first j characters (j from 1; the empty prefix is i
+// edits away and needs no bit).  A step is a few operations a level, whatever
+// the word's length: a match moves a level's bits one place up where the
+// character stands in the word, an edit moves the level below into it.
+class BitRows {
+ public:
+  static constexpr std::size_t kLevels = kMaxApproximateEdits + 1;
+  static constexpr std::size_t kDepths = kMaxApproximateChars + kMaxApproximateEdits + 2;
+
+  // Kept from one search to the next: `reset` makes them ready for a word.
+  void reset(const std::vector<Char>& word, int edits) {
+    word_ = &word;
+    n_ = static_cast<int>(word.size());
+    k_ = edits;
+    valid_ = below(word.size());
+    depth_limit_ = word.size() + static_cast<std::size_t>(kMaxApproximateEdits) + 2;
+    // Before any character, the prefix of j characters is j edits away.
+    for (std::size_t e = 0; e < kLevels; ++e)
+      levels_[e] = static_cast<int>(e) <= k_ ? below(e) & valid_ : 0;
+    same_[0] = 0;
+    chars_[0] = 0;
+  }
+
+  // The bits below bit `count`.
+  static std::uint64_t below(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+  }
+
+  std::size_t depth_limit() const { return depth_limit_; }
+  std::uint64_t valid() const { return valid_; }
+
+  // The prefixes of one or more characters within `e` edits at `depth`.
+  std::uint64_t level(std::size_t depth, int e) const { return levels_[depth * kLevels + static_cast<std::size_t>(e)]; }
+  // Positions of the word holding the character spelled at `depth`.
+  std::uint64_t same_at(std::size_t depth) const { return same_[depth]; }
+
+  // Positions of the word (bits) holding `c`.
+  std::uint64_t same_as(Char c) const {
+    std::uint64_t bits = 0;
+    for (int p = 0; p < n_; ++p)
+      if ((*word_)[static_cast<std::size_t>(p)] == c) bits |= std::uint64_t{1} << p;
+    return bits;
+  }
+
+  // Row depth + 1 from the rows above, `c` (whose positions are `same`) the
+  // character at depth + 1; returns whether some prefix of the word is still
+  // within K edits, K being the edit count the rows were reset for.  (Each
+  // level holds the one below it, so the top level tells.)
+  template <int K>
+  bool step(std::size_t depth, Char c, std::uint64_t same) {
+    const std::size_t i = depth + 1;
+    const std::uint64_t* above = &levels_[depth * kLevels];
+    std::uint64_t* out = &levels_[i * kLevels];
+    chars_[i] = c;
+    same_[i] = same;
+    // Swaps: this character is the word's letter at j - 2 and the one before
+    // it the letter at j - 1 (two different letters).
+    const std::uint64_t swapped = depth >= 1 && c != chars_[depth] ? (same << 1) & same_[depth] : 0;
+    std::uint64_t lower = 0;       // this row's level e - 1
+    std::uint64_t lower_diag = 0;  // the row above's level e - 1, one place up
+#pragma GCC unroll 4
+    for (std::size_t e = 0; e <= K; ++e) {
+      // Prefixes one longer than those of the row above (the empty one is
+      // depth edits away).
+      const std::uint64_t diag = above[e] << 1 | (depth <= e ? 1u : 0u);
+      std::uint64_t r = diag & same;
+      if (e > 0) {
+        // Substitution, a character too many, a letter left out.
+        r |= lower_diag | above[e - 1] | lower << 1 | (i <= e - 1 ? 1u : 0u);
+        if (swapped != 0) r |= ((above - kLevels)[e - 1] << 2 | (depth - 1 <= e - 1 ? 2u : 0u)) & swapped;
+      }
+      r &= valid_;
+      out[e] = r;
+      lower = r;
+      lower_diag = diag;
+    }
+    return lower != 0 || i <= K;
+  }
+
+  // Whether the row at `depth` is at its last edit: no prefix within K - 1.
+  template <int K>
+  bool at_last_edit(std::size_t depth) const {
+    return depth >= K && levels_[depth * kLevels + K - 1] == 0;
+  }
+
+  // Positions of the word whose letter, spelled next after `depth`, keeps the
+  // rows within K edits when the row at `depth` is at its last edit: a match
+  // after a prefix within K, or the first letter of a swap.
+  template <int K>
+  std::uint64_t matches_after(std::size_t depth) const {
+    const std::uint64_t* above = &levels_[depth * kLevels];
+    std::uint64_t at = above[K] << 1 | (depth <= K ? 1u : 0u);
+    if (depth >= 1) {
+      const std::uint64_t two = (above - kLevels)[K - 1] << 2 | (depth - 1 <= K - 1 ? 2u : 0u);
+      at |= (two & same_[depth]) >> 1;
+    }
+    return at & valid_;
+  }
+
+  // The distance of the text spelled to the whole word, edits + 1 or more
+  // when it is further.
+  std::uint8_t distance(std::size_t depth) const {
+    if (static_cast<int>(depth) + k_ < n_) return 255;
+    const std::uint64_t whole = std::uint64_t{1} << (n_ - 1);
+    for (int e = 0; e <= k_; ++e)
+      if (level(depth, e) & whole) return static_cast<std::uint8_t>(e);
+    return static_cast<std::uint8_t>(k_ + 1);
+  }
+
+  template <int K>
+  std::uint8_t distance_with_lone(std::size_t depth, std::uint8_t pending) {
+    if (depth + 1 >= depth_limit()) return 255;
+    const Char c = CharReader::lone(pending);
+    step<K>(depth, c, same_as(c));
+    return distance(depth + 1);
+  }
+
+ private:
+  const std::vector<Char>* word_ = nullptr;
+  int n_ = 0;
+  int k_ = 0;
+  std::uint64_t valid_ = 0;  // a bit for each prefix of one or more characters
+  std::size_t depth_limit_ = 0;
+  std::array<std::uint64_t, kDepths * kLevels> levels_{};  // by depth, kLevels each
+  std::array<std::uint64_t, kDepths> same_{};  // by depth: positions of the word holding its character
+  std::array<Char, kDepths> chars_{};          // by depth: the character spelled there
+};
+
+struct FastFrame {
+  std::uint32_t state;
+  std::uint32_t next_arc;
+  std::uint32_t end_arc;
+  std::uint32_t depth;
+  std::uint32_t label;  // of the arc taken into the state (none for the start)
+  std::uint8_t pending;
+  std::uint64_t allowed;  // masks of the first characters that can keep the word within reach
+};
+
+// What a walk keeps from one search to the next, so that a search allocates
+// nothing once the first ones have run.
+struct WalkStore {
+  BitRows rows;
+  std::vector<FastFrame> stack;
+  std::vector<std::uint64_t> same_by_id;  // by character number of the network: its positions in the word
+  std::array<std::uint64_t, kMaxApproximateChars> word_masks{};  // by position: its letter's mask
+  // What can still come after a state, by the bytes it can reach and the
+  // fewest characters it must still spell: for each edit count, the
+  // prefixes of the word that can still end within reach, and up to which
+  // depth the empty prefix can.  A small cache, filled as states are met;
+  // `generation` tells this search's entries.
+  struct Reached {
+    std::uint64_t reach = 0;
+    std::uint32_t generation = 0;
+    std::uint8_t rest = 0;
+    std::int8_t empty_depth = -1;  // the greatest depth at which the empty prefix can, -1 for none
+    std::array<std::uint64_t, kMaxApproximateEdits + 1> prefixes{};  // by edit count
+  };
+  std::array<Reached, 1024> reached{};
+  std::uint32_t generation = 0;
+  std::string text;  // the text of the path, made when it is found
+};
+
+}  // namespace
+
 // What every search of a NearWords shares.
 struct NearWords::Tables {
   // A label as the walk reads it, its bytes read from no pending joining byte.
@@ -427,43 +595,12 @@ struct NearWords::Tables {
   void make_reach() {
     if (reach_made) return;
     reach_made = true;
-    if (!sweep_reach()) spread_reach();
+    spread_reach();
     state_info.resize(net.final.size());
     for (std::size_t s = 0; s < state_info.size(); ++s)
       state_info[s] = {reach[s], net.first_arc[s], net.first_arc[s + 1], min_rest[s], net.final[s]};
     std::vector<std::uint8_t>().swap(min_rest);
     std::vector<std::uint64_t>().swap(reach);
-  }
-
-  // States are mostly numbered before the states their arcs lead to, so a
-  // few sweeps from the last state back settle both tables.  False when they
-  // do not: spread_reach does it then, whatever the numbering.
-  bool sweep_reach() {
-    const std::size_t states = net.final.size();
-    min_rest.assign(states, kFar);
-    reach.assign(states, 0);
-    for (int sweep = 0; sweep < 4; ++sweep) {
-      bool changed = false;
-      for (std::size_t s = states; s-- > 0;) {
-        unsigned rest = net.final[s] ? 0 : min_rest[s];
-        std::uint64_t bytes = reach[s];
-        for (std::uint32_t a = net.first_arc[s]; a < net.first_arc[s + 1]; ++a) {
-          const Arc& arc = net.arcs[a];
-          const LabelInfo& label = labels[arc.label];
-          if (!label.usable) continue;
-          if (min_rest[arc.target] != kFar) rest = std::min(rest, min_rest[arc.target] + unsigned{label.plain});
-          bytes |= reach[arc.target] | label.bytes;
-        }
-        rest = std::min(rest, unsigned{kFar} - 1);
-        if (rest < min_rest[s] || bytes != reach[s]) {
-          changed = true;
-          min_rest[s] = static_cast<std::uint8_t>(std::min<unsigned>(rest, min_rest[s]));
-          reach[s] = bytes;
-        }
-      }
-      if (!changed) return true;
-    }
-    return false;
   }
 
   void spread_reach() {
@@ -588,6 +725,7 @@ struct NearWords::Tables {
   std::vector<std::uint64_t> reach;    // by state, while the tables are made
   std::vector<StateInfo> state_info;   // by state, once made
   Found found;                         // the walks' storage, kept between searches
+  WalkStore store;
 };
 
 // Searches made without the tables of what states can reach (see find).
@@ -607,176 +745,72 @@ namespace {
 
 using Tables = NearWords::Tables;
 
-// The rows of edit distances as Rows keeps them, held as bit sets: level e of
-// row i has bit j - 1 set when the first i characters spelled are within e
-// edits of the word's first j characters (j from 1; the empty prefix is i
-// edits away and needs no bit).  A step is a few operations a level, whatever
-// the word's length: a match moves a level's bits one place up where the
-// character stands in the word, an edit moves the level below into it.
-class BitRows {
- public:
-  BitRows(const std::vector<Char>& word, int edits)
-      : word_(word), n_(static_cast<int>(word.size())), k_(edits), valid_(below(word.size())) {
-    const std::size_t max_depth = word.size() + static_cast<std::size_t>(kMaxApproximateEdits) + 2;
-    levels_.assign(max_depth * kLevels, 0);
-    same_.assign(max_depth, 0);
-    chars_.assign(max_depth, 0);
-    // Before any character, the prefix of j characters is j edits away.
-    for (int e = 0; e <= k_; ++e) levels_[static_cast<std::size_t>(e)] = below(static_cast<std::size_t>(e)) & valid_;
-  }
-
-  // The bits below bit `count`.
-  static std::uint64_t below(std::size_t count) {
-    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-  }
-
-  std::size_t depth_limit() const { return same_.size(); }
-
-  // The prefixes of one or more characters within `e` edits at `depth`.
-  std::uint64_t level(std::size_t depth, int e) const { return levels_[depth * kLevels + static_cast<std::size_t>(e)]; }
-
-  // Positions of the word (bits) holding `c`.
-  std::uint64_t same_as(Char c) const {
-    std::uint64_t bits = 0;
-    for (int p = 0; p < n_; ++p)
-      if (word_[static_cast<std::size_t>(p)] == c) bits |= std::uint64_t{1} << p;
-    return bits;
-  }
-
-  // Row depth + 1 from the rows above, `c` (whose positions are `same`) the
-  // character at depth + 1; returns the row's smallest distance, edits + 1
-  // when it is further.
-  std::uint8_t step(std::size_t depth, Char c, std::uint64_t same) {
-    const std::size_t i = depth + 1;
-    const std::uint64_t* above = &levels_[depth * kLevels];
-    std::uint64_t* out = &levels_[i * kLevels];
-    chars_[i] = c;
-    same_[i] = same;
-    // Swaps: this character is the word's letter at j - 2 and the one before
-    // it the letter at j - 1 (two different letters).
-    const std::uint64_t* two_above = depth >= 1 ? above - kLevels : nullptr;
-    const std::uint64_t swapped = depth >= 1 && c != chars_[depth] ? (same << 1) & same_[depth] : 0;
-    int least = k_ + 1;
-    std::uint64_t lower = 0;       // this row's level e - 1
-    std::uint64_t lower_diag = 0;  // the row above's level e - 1, one place up
-    for (int e = 0; e <= k_; ++e) {
-      const auto ue = static_cast<std::size_t>(e);
-      // Prefixes one longer than those of the row above (the empty one is
-      // depth edits away).
-      const std::uint64_t diag = above[ue] << 1 | (depth <= ue ? 1u : 0u);
-      std::uint64_t r = diag & same;
-      if (e > 0) {
-        // Substitution, a character too many, a letter left out.
-        r |= lower_diag | above[ue - 1] | lower << 1 | (i <= ue - 1 ? 1u : 0u);
-        if (swapped != 0) r |= (two_above[ue - 1] << 2 | (depth - 1 <= ue - 1 ? 2u : 0u)) & swapped;
-      }
-      r &= valid_;
-      out[ue] = r;
-      if (least > k_ && (r != 0 || i <= ue)) least = e;
-      lower = r;
-      lower_diag = diag;
-    }
-    return static_cast<std::uint8_t>(least);
-  }
-
-  // The distance of the text spelled to the whole word, edits + 1 or more
-  // when it is further.
-  std::uint8_t distance(std::size_t depth) const {
-    if (static_cast<int>(depth) + k_ < n_) return 255;
-    const std::uint64_t whole = std::uint64_t{1} << (n_ - 1);
-    for (int e = 0; e <= k_; ++e)
-      if (level(depth, e) & whole) return static_cast<std::uint8_t>(e);
-    return static_cast<std::uint8_t>(k_ + 1);
-  }
-
-  std::uint8_t distance_with_lone(std::size_t depth, std::uint8_t pending) {
-    if (depth + 1 >= depth_limit()) return 255;
-    const Char c = CharReader::lone(pending);
-    step(depth, c, same_as(c));
-    return distance(depth + 1);
-  }
-
- private:
-  static constexpr std::size_t kLevels = kMaxApproximateEdits + 1;
-
-  const std::vector<Char>& word_;
-  int n_;
-  int k_;
-  std::uint64_t valid_;               // a bit for each prefix of one or more characters
-  std::vector<std::uint64_t> levels_;  // by depth, kLevels each
-  std::vector<std::uint64_t> same_;    // by depth: positions of the word holding its character
-  std::vector<Char> chars_;            // by depth: the character spelled there
-};
-
-struct FastFrame {
-  std::uint32_t state;
-  std::uint32_t next_arc;
-  std::uint32_t end_arc;
-  std::uint32_t depth;
-  std::uint32_t label;  // of the arc taken into the state (none for the start)
-  std::uint8_t pending;
-  std::uint64_t allowed;  // masks of the first characters that can keep the word within reach
-};
-
-// One walk at the largest edit count, noting each text at its distance.  It
-// leaves a state whose every way on ends too far from the word (too many
+// One walk at the largest edit count K, noting each text at its distance.
+// It leaves a state whose every way on ends too far from the word (too many
 // characters still to come, or letters of the word that cannot come any
-// more), and when the path is at its last edit it tries only arcs whose first
-// character is one of the word's letters around the depth.
+// more), and when the path is at its last edit it tries only arcs whose
+// first character is a letter of the word that a match or a swap can take
+// there.
+//
+// It counts its steps as the plain walk does, a state entered and an arc
+// read being one each; the arcs of a state it goes on from are counted on
+// entering it, all of them, even those it skips.  So a walk is cut exactly
+// when its whole count is over the budget, only sooner.
+template <int K>
 class FastWalk {
  public:
-  FastWalk(const Tables& tables, Found& found, const std::vector<Char>& word, int edits)
-      : t_(tables), net_(tables.net), word_(word), n_(word.size()), edits_(static_cast<std::uint8_t>(edits)),
-        rows_(word, edits), found_(found) {
+  FastWalk(const Tables& tables, WalkStore& store, Found& found, const std::vector<Char>& word)
+      : t_(tables), net_(tables.net), s_(store), rows_(store.rows), n_(word.size()), found_(found) {
     found_.clear();
+    rows_.reset(word, K);
+    if (++s_.generation == 0) {  // wrapped: no entry may look current
+      s_.reached.fill({});
+      s_.generation = 1;
+    }
     // The word's letters in the network's character list, for their positions.
-    same_by_id_.assign(t_.id_of.size(), 0);
+    s_.same_by_id.assign(t_.id_of.size(), 0);
     for (std::size_t p = 0; p < word.size(); ++p) {
       const auto known = t_.id_of.find(word[p]);
-      if (known != t_.id_of.end()) same_by_id_[known->second] |= std::uint64_t{1} << p;
+      if (known != t_.id_of.end()) s_.same_by_id[known->second] |= std::uint64_t{1} << p;
     }
     for (std::size_t p = 0; p < word.size(); ++p) {
       const std::uint64_t mask = t_.mask(word[p]);
-      word_masks_.push_back(mask);
+      s_.word_masks[p] = mask;
       // A letter whose mask is every byte can always come.
       if (mask != Tables::kAny) {
         word_bits_ |= mask;
         positions_by_bit_[static_cast<std::size_t>(std::countr_zero(mask))] |= std::uint64_t{1} << p;
       }
     }
-    least_.assign(rows_.depth_limit(), 0);
-    allowed_at_.assign(rows_.depth_limit(), 0);
-    for (std::size_t depth = 0; depth < allowed_at_.size(); ++depth) {
-      const std::size_t from = depth >= static_cast<std::size_t>(edits_) + 1 ? depth - edits_ - 1 : 0;
-      const std::size_t to = std::min<std::size_t>(n_, depth + edits_ + 1);
-      for (std::size_t p = from; p < to; ++p) allowed_at_[depth] |= word_masks_[p];
-    }
   }
 
   bool run(std::uint64_t& visits, std::uint64_t budget) {
-    std::vector<FastFrame> stack;
-    if (!enter(0, 0, 0, 0, stack, visits, budget)) return false;
+    std::vector<FastFrame>& stack = s_.stack;
+    stack.clear();
+    if (!enter(0, 0, 0, 0, visits, budget)) return false;
+    const Tables::LabelInfo* labels = t_.labels.data();
+    const Arc* arcs = net_.arcs.data();
     while (!stack.empty()) {
       FastFrame& frame = stack.back();
       if (frame.next_arc == frame.end_arc) {
         stack.pop_back();
         continue;
       }
-      const Arc& arc = net_.arcs[frame.next_arc++];
-      if (++visits > budget) return false;
-      const Tables::LabelInfo& label = t_.labels[arc.label];
+      // (Its visit was counted when the state was entered.)
+      const Arc& arc = arcs[frame.next_arc++];
+      const Tables::LabelInfo& label = labels[arc.label];
       if (!label.usable) continue;
-      if (t_.reach_made) __builtin_prefetch(&t_.state_info[arc.target]);
       std::uint32_t depth = frame.depth;
       std::uint8_t pending = frame.pending;
       if (pending == 0) {
         if ((label.first & frame.allowed) == 0) continue;
+        if (t_.reach_made) __builtin_prefetch(&t_.state_info[arc.target]);
         if (!spell_plain(label, depth, pending)) continue;
       } else if (!label.neutral) {
         if (!spell_bytes(label, depth, pending)) continue;
       }
       if (stack.size() >= kPathLimit) continue;
-      if (!enter(arc.target, depth, pending, arc.label, stack, visits, budget)) return false;
+      if (!enter(arc.target, depth, pending, arc.label, visits, budget)) return false;
     }
     return true;
   }
@@ -785,10 +819,8 @@ class FastWalk {
 
  private:
   bool step(std::uint32_t& depth, Char c) {
-    if (depth + 1 >= rows_.depth_limit()) return false;
-    const std::uint8_t least = rows_.step(depth, c, rows_.same_as(c));
-    if (least > edits_) return false;
-    least_[++depth] = least;
+    if (depth + 1 >= rows_.depth_limit() || !rows_.template step<K>(depth, c, rows_.same_as(c))) return false;
+    ++depth;
     return true;
   }
 
@@ -796,11 +828,11 @@ class FastWalk {
   bool spell_plain(const Tables::LabelInfo& label, std::uint32_t& depth, std::uint8_t& pending) {
     const Char* c = t_.char_pool.data() + label.chars_begin;
     const std::uint32_t* id = t_.char_ids.data() + label.chars_begin;
-    for (std::uint32_t i = 0; i < label.char_count; ++i) {
-      if (depth + 1 >= rows_.depth_limit()) return false;
-      const std::uint8_t least = rows_.step(depth, c[i], same_by_id_[id[i]]);
-      if (least > edits_) return false;
-      least_[++depth] = least;
+    const std::uint32_t count = label.char_count;
+    if (depth + count >= rows_.depth_limit()) return false;  // longer than the rows
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (!rows_.template step<K>(depth, c[i], s_.same_by_id[id[i]])) return false;
+      ++depth;
     }
     pending = label.trailing;
     return true;
@@ -817,91 +849,126 @@ class FastWalk {
     return true;
   }
 
+  // For each number of edits a to spare, the (a + 1)-th highest position of
+  // the word whose letter is not among `reach` (0 when fewer are), one a byte.
+  std::uint32_t lowest_missing(std::uint64_t reach) const {
+    std::uint64_t missing = 0;
+    for (std::uint64_t absent = word_bits_ & ~reach; absent != 0; absent &= absent - 1)
+      missing |= positions_by_bit_[static_cast<std::size_t>(std::countr_zero(absent))];
+    std::uint32_t lowest = 0;
+    for (int a = 0; a <= K && missing != 0; ++a) {
+      const int high = 63 - std::countl_zero(missing);
+      lowest |= static_cast<std::uint32_t>(high) << (8 * a);
+      missing &= ~(std::uint64_t{1} << high);
+    }
+    return lowest;
+  }
+
   // Whether a text that goes on from `state` can still end within reach: for
   // each prefix of the word within reach, the letters after it that cannot
   // come any more each cost an edit, and so does each character the text
   // must still spell beyond the word's length.  (The letter right after the
   // prefix is left out of the count: a swap may have spelled it already.)
-  bool promising(const Tables::StateInfo& info, std::uint32_t depth) const {
+  bool promising(const Tables::StateInfo& info, std::uint32_t depth) {
     const std::uint8_t rest = info.rest;
     if (rest == Tables::kFar) return false;
-    const std::uint64_t reach = info.reach;
-    // Positions of the word whose letter cannot come any more.
-    std::uint64_t missing = 0;
-    for (std::uint64_t absent = word_bits_ & ~reach; absent != 0; absent &= absent - 1)
-      missing |= positions_by_bit_[static_cast<std::size_t>(std::countr_zero(absent))];
+    const std::uint64_t key = info.reach ^ std::uint64_t{rest} << 56;
+    WalkStore::Reached& cached = s_.reached[(key * 0x9E3779B97F4A7C15u) >> 54];
+    if (cached.generation != s_.generation || cached.reach != info.reach || cached.rest != rest)
+      settle(cached, info.reach, rest);
+    if (static_cast<int>(depth) <= cached.empty_depth) return true;
+    std::uint64_t any = 0;
+#pragma GCC unroll 4
+    for (int e = 0; e <= K; ++e) any |= rows_.level(depth, e) & cached.prefixes[static_cast<std::size_t>(e)];
+    return any != 0;
+  }
+
+  // What `promising` asks of a state, by its reach and rest.
+  void settle(WalkStore::Reached& out, std::uint64_t reach, std::uint8_t rest) const {
+    out.reach = reach;
+    out.rest = rest;
+    out.generation = s_.generation;
+    out.empty_depth = -1;
     // With `a` edits to spare, a prefix of j characters may leave out the
     // letters after position j only while they are at most a: j must be at
     // least the (a + 1)-th highest missing position (any j, when fewer are
     // missing).
-    std::array<int, kMaxApproximateEdits + 1> lowest{};
-    for (int a = 0; a <= edits_ && missing != 0; ++a) {
-      lowest[static_cast<std::size_t>(a)] = missing == 0 ? 0 : 63 - std::countl_zero(missing);
-      if (missing != 0) missing &= ~(std::uint64_t{1} << lowest[static_cast<std::size_t>(a)]);
-    }
+    const std::uint32_t lowest = lowest_missing(reach);
     const int n = static_cast<int>(n_);
-    for (int e = 0; e <= edits_; ++e) {
-      const int spare = edits_ - e;
+    for (int e = 0; e <= K; ++e) {
+      const int spare = K - e;
       // Longest prefix for which the characters still to come fit.
       const int longest = std::min(n, n - static_cast<int>(rest) + spare);
-      const int shortest = lowest[static_cast<std::size_t>(spare)];
+      const int shortest = static_cast<int>(lowest >> (8 * spare) & 0xFF);
+      std::uint64_t& range = out.prefixes[static_cast<std::size_t>(e)];
+      range = 0;
       if (longest < shortest) continue;
       // The empty prefix is `depth` edits away.
-      if (shortest == 0 && static_cast<int>(depth) <= e) return true;
+      if (shortest == 0) out.empty_depth = static_cast<std::int8_t>(e);
       const int from = std::max(shortest, 1);
-      const std::uint64_t range =
-          BitRows::below(static_cast<std::size_t>(longest)) & ~BitRows::below(static_cast<std::size_t>(from - 1));
-      if (rows_.level(depth, e) & range) return true;
+      range = BitRows::below(static_cast<std::size_t>(longest)) & ~BitRows::below(static_cast<std::size_t>(from - 1));
     }
-    return false;
   }
 
   // The text of the path: the labels of the frames after the start, then
   // `label` (the arc into a state not on the stack yet).
-  std::string_view spelled(const std::vector<FastFrame>& stack, std::uint32_t label) {
-    text_.clear();
-    const auto add = [&](std::uint32_t l) { text_.append(t_.text_pool, t_.labels[l].text_begin, t_.labels[l].text_size); };
+  std::string_view spelled(std::uint32_t label) {
+    const std::vector<FastFrame>& stack = s_.stack;
+    std::string& text = s_.text;
+    text.clear();
+    const auto add = [&](std::uint32_t l) { text.append(t_.text_pool, t_.labels[l].text_begin, t_.labels[l].text_size); };
     for (std::size_t f = 1; f < stack.size(); ++f) add(stack[f].label);
     if (!stack.empty()) add(label);
-    return text_;
+    return text;
   }
 
-  bool enter(std::uint32_t state, std::uint32_t depth, std::uint8_t pending, std::uint32_t label,
-             std::vector<FastFrame>& stack, std::uint64_t& visits, std::uint64_t budget) {
+  [[gnu::always_inline]] bool enter(std::uint32_t state, std::uint32_t depth, std::uint8_t pending,
+                                    std::uint32_t label, std::uint64_t& visits, std::uint64_t budget) {
     if (++visits > budget) return false;
     const Tables::StateInfo* info = t_.reach_made ? &t_.state_info[state] : nullptr;
     if (info != nullptr ? info->final != 0 : net_.final[state] != 0) {
-      const std::uint8_t edits = pending != 0 ? rows_.distance_with_lone(depth, pending) : rows_.distance(depth);
-      if (edits >= 1 && edits <= edits_) found_.note(spelled(stack, label), edits);
+      const std::uint8_t edits =
+          pending != 0 ? rows_.template distance_with_lone<K>(depth, pending) : rows_.distance(depth);
+      if (edits >= 1 && edits <= K) found_.note(spelled(label), edits);
     }
     const std::uint32_t begin = info != nullptr ? info->begin : net_.first_arc[state];
     const std::uint32_t end = info != nullptr ? info->end : net_.first_arc[state + 1];
     if (begin == end || (info != nullptr && !promising(*info, depth))) return true;
     std::uint64_t allowed = Tables::kAny;
-    if (least_[depth] == edits_) {
-      // At the last edit only a match can follow: the character spelled next
-      // must be a letter of the word in the band (or one a swap brings in).
-      allowed = allowed_at_[depth];
+    if (pending == 0 && rows_.template at_last_edit<K>(depth)) {
+      // At the last edit only a match (or a swap's first letter) can follow:
+      // the character spelled next must be one of those letters of the word.
+      // A label that spells no character has every bit of its mask set and
+      // must go through even when no letter can: one bit is always left on.
+      allowed = std::uint64_t{1} << 63;
+      for (std::uint64_t at = rows_.template matches_after<K>(depth); at != 0; at &= at - 1)
+        allowed |= s_.word_masks[static_cast<std::size_t>(std::countr_zero(at))];
     }
-    stack.push_back({state, begin, end, depth, label, pending, allowed});
+    // Every arc of the state will be read: their visits are counted at once.
+    visits += end - begin;
+    if (visits > budget) return false;
+    s_.stack.push_back({state, begin, end, depth, label, pending, allowed});
     return true;
   }
 
   const Tables& t_;
   const Network& net_;
-  const std::vector<Char>& word_;
+  WalkStore& s_;
+  BitRows& rows_;
   std::size_t n_;
-  std::uint8_t edits_;
-  BitRows rows_;
-  std::vector<std::uint64_t> same_by_id_;  // by character number of the network: its positions in the word
-  std::vector<std::uint64_t> word_masks_;            // by position: its letter's mask
   std::uint64_t word_bits_ = 0;                       // the bits of the word's letters' masks
   std::array<std::uint64_t, 64> positions_by_bit_{};  // by mask bit: the positions of the word's letters
-  std::vector<std::uint8_t> least_;  // by depth: the smallest distance of the row on the current path
-  std::vector<std::uint64_t> allowed_at_;  // by depth: masks of the word's letters around it
-  std::string text_;                       // the text of the path, made when it is found
   Found& found_;
 };
+
+template <int K>
+bool walk_with(Tables& tables, WalkStore& store, const std::vector<Char>& word, std::uint64_t& visits,
+               std::uint64_t budget, std::vector<NearWord>& words) {
+  FastWalk<K> walk(tables, store, tables.found, word);
+  if (!walk.run(visits, budget)) return false;
+  words = walk.found();
+  return true;
+}
 
 }  // namespace
 
@@ -936,9 +1003,11 @@ ApproximateResult NearWords::find(std::string_view word, const ApproximateOption
     walked->word = word;
     walked->edits = options.max_edits;
     walked->budget = options.visit_budget;
-    FastWalk walk(*tables_, tables_->found, chars, options.max_edits);
-    walked->complete = walk.run(walked->visits, options.visit_budget);
-    if (walked->complete) walked->words = walk.found();
+    WalkStore& store = tables_->store;
+    const auto walk = options.max_edits == 1   ? walk_with<1>
+                      : options.max_edits == 2 ? walk_with<2>
+                                               : walk_with<3>;
+    walked->complete = walk(*tables_, store, chars, walked->visits, options.visit_budget, walked->words);
     last_ = std::move(walked);
   }
   // A walk cut by the budget is done again the plain way, which cuts where it

@@ -232,6 +232,11 @@ TEST_F(ApproximateTest, TheWalkWithTablesFindsWhatThePlainWalkFinds) {
           ++compared;
           EXPECT_EQ(fresh.words, plain.words);
           EXPECT_FALSE(fresh.budget_exhausted);
+          // One edit: both walk once, every arc of a state gone on from and
+          // every state entered counted, whatever the walk skips.
+          if (edits == 1) {
+            EXPECT_EQ(fresh.visits, plain.visits);
+          }
           EXPECT_EQ(again.words, plain.words);
           EXPECT_FALSE(again.budget_exhausted);
         }
@@ -252,9 +257,8 @@ std::string chain_out_and_back() {
 
 TEST_F(ApproximateTest, StatesThatReachTheEndOnlyThroughLowerStates) {
   // A chain out and a chain back to the final start state: what a state can
-  // still reach comes from states numbered before it, which a quick pass over
-  // the states from the last one does not settle; the words found must not
-  // suffer for it.
+  // still reach comes from states numbered before it; the words found must
+  // not suffer for it.
   const std::string lines = chain_out_and_back() + "0\n";
   const Network& ladder = load(lines);
   ApproximateOptions options;
@@ -271,10 +275,9 @@ TEST_F(ApproximateTest, StatesThatReachTheEndOnlyThroughLowerStates) {
 }
 
 TEST_F(ApproximateTest, WhatALoopReachesThroughTheStatesItLeadsTo) {
-  // A loop out and back to the final start state (which a quick pass over
-  // the states does not settle), and a branch from its middle to a second
-  // final state: the branch's letters are within reach of every state of the
-  // loop only through the states after it.
+  // A loop out and back to the final start state, and a branch from its
+  // middle to a second final state: the branch's letters are within reach of
+  // every state of the loop only through the states after it.
   const std::string lines = chain_out_and_back() + "6 13 p\n13 14 q\n14 15 r\n15 16 s\n16 17 t\n0\n17\n";
   const Network& branching = load(lines);
   ApproximateOptions options;
@@ -360,6 +363,49 @@ TEST_F(ApproximateTest, WordsAtTheCharacterLimit) {
       }
       options.max_edits = 2;
     }
+}
+
+TEST_F(ApproximateTest, AWalkIsCutExactlyWhenItsWholeCountIsOverTheBudget) {
+  // A search that counts V steps in all is whole with a budget of V and cut
+  // with V - 1, where it gives the plain walk's answer: on random networks,
+  // a one-off search and one made after the tables of what states reach.
+  std::mt19937 rng(917);
+  ApproximateOptions options;
+  options.joining_bytes = "4";
+  options.ignored_bytes = "9";
+  options.max_results = 100;
+  int boundaries = 0;
+  for (int round = 0; round < 40; ++round) {
+    const std::string lines = random_lexicon(rng, round % 3 != 0);
+    SCOPED_TRACE("network " + std::to_string(round) + ":\n" + lines);
+    const Network& lexicon = load(lines);
+    NearWords kept(lexicon, options);
+    for (const char* warm : {"a", "b", "c", "e", "ab", "ac", "ae", "ba", "bc", "be", "ca", "cb", "ce", "ea", "eb", "ec"})
+      kept.find(warm, options);
+    for (int w = 0; w < 12; ++w) {
+      const std::string word = random_word(rng);
+      options.max_edits = 1 + w % 3;
+      for (const bool tables : {false, true}) {
+        SCOPED_TRACE(word + ", edits " + std::to_string(options.max_edits) + (tables ? ", kept" : ", one-off"));
+        const auto search = [&] { return tables ? kept.find(word, options) : near_words(lexicon, word, options); };
+        options.visit_budget = 20'000;
+        const ApproximateResult whole = search();
+        if (whole.budget_exhausted) continue;
+        ++boundaries;
+        options.visit_budget = whole.visits;
+        const ApproximateResult just = search();
+        EXPECT_FALSE(just.budget_exhausted);
+        EXPECT_EQ(just.words, whole.words);
+        EXPECT_EQ(just.visits, whole.visits);
+        options.visit_budget = whole.visits - 1;
+        const ApproximateResult over = search();
+        const ApproximateResult plain = near_words_plain(lexicon, word, options);
+        EXPECT_EQ(over.words, plain.words);
+        EXPECT_EQ(over.budget_exhausted, plain.budget_exhausted);
+      }
+    }
+  }
+  EXPECT_GT(boundaries, 500);
 }
 
 }  // namespace
