@@ -370,12 +370,9 @@ class BitRows {
   }
 
   std::size_t depth_limit() const { return depth_limit_; }
-  std::uint64_t valid() const { return valid_; }
 
   // The prefixes of one or more characters within `e` edits at `depth`.
   std::uint64_t level(std::size_t depth, int e) const { return levels_[depth * kLevels + static_cast<std::size_t>(e)]; }
-  // Positions of the word holding the character spelled at `depth`.
-  std::uint64_t same_at(std::size_t depth) const { return same_[depth]; }
 
   // Positions of the word (bits) holding `c`.
   std::uint64_t same_as(Char c) const {

@@ -543,7 +543,9 @@ class Reader {
     return arc;
   }
   // The counting pass's words for the placing pass: label, target, whether
-  // the target was made by its marker, whether the arc is its state's last.
+  // the target was made by its marker, whether the arc is its state's last
+  // (from the top bit down: label << (target_bits + 2) | target << 2 |
+  // made << 1 | last).
   struct PackedArcs {
     int target_bits = 0;  // 0: the arcs are not packed
     // Written before they are read: growing them clears nothing.
@@ -557,10 +559,6 @@ class Reader {
       std::copy(words.get(), words.get() + used, bigger.get());
       words = std::move(bigger);
       room = n;
-    }
-
-    static std::uint32_t pack(const ArcShape& arc, std::uint32_t target, int target_bits) {
-      return (arc.label << (target_bits + 2)) | (target << 2) | (arc.opened << 1) | ((arc.head >> 5) & 1);
     }
   };
 
